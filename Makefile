@@ -1,0 +1,24 @@
+# Thin wrappers over the CMake presets; every target first installs what is missing.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+export CMAKE_BUILD_PARALLEL_LEVEL ?= $(JOBS)
+export CTEST_PARALLEL_LEVEL ?= $(JOBS)
+
+.PHONY: all run test deps clean
+
+all: test
+
+deps:
+	@scripts/install-deps
+
+run: deps
+	cmake --preset dev
+	cmake --build --preset dev --target tree_demo
+	build/dev/demo/tree_demo
+
+test: deps
+	cmake --workflow --preset dev
+	cmake --workflow --preset asan
+	cmake --workflow --preset clang
+
+clean:
+	rm -rf build

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "demo/DemoTree.h"
+
+// Writes the report's sections, in order, to standard output.
+void WriteReport(CDemoTree& tree);

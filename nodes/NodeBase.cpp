@@ -1,0 +1,18 @@
+#include "nodes/NodeBase.h"
+
+std::uint32_t CNodeBase::s_nextId = 0;
+
+CNodeBase::CNodeBase() : m_id(s_nextId++) {}
+
+CNodeBase::CNodeBase(const CNodeBase& other)
+    : Loki::BaseVisitable<void, Loki::DefaultCatchAll>(other),
+      Types::CGenericTree<CNodeBase>(other),
+      m_id(s_nextId++) {}
+
+CNodeBase::~CNodeBase() = default;
+
+void CNodeBase::Accept(Loki::BaseVisitor& guest) { AcceptImpl(*this, guest); }
+
+std::string CNodeBase::GetName() const { return "CNodeBase"; }
+
+CNodeBase* CNodeBase::Clone() const { return new CNodeBase(*this); }

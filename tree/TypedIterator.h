@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cassert>
+#include <cstddef>
+#include <iterator>
+#include <type_traits>
+
+namespace Types::Detail {
+
+// Yields only the nodes of class TU (U or const U) met by an inner walk (shallow or deep)
+// between a current and an end position. A node matches when it casts dynamically to TU*,
+// so classes derived from U match too. The end is not compared: two typed iterators are
+// equal when their current positions are.
+template <class TInner, class TU>
+class CTypedIterator {
+ public:
+  using iterator_concept = std::forward_iterator_tag;
+  using iterator_category = std::input_iterator_tag;  // yields pointers by value
+  using value_type = TU*;
+  using difference_type = std::ptrdiff_t;
+  using reference = TU*;
+  using pointer = void;
+
+  CTypedIterator() = default;
+
+  // Requires: `last` is met by stepping from `current` (or the walk's end, null, is).
+  // Effects: settles on the first match at or after `current`, never passing `last`.
+  CTypedIterator(TInner current, TInner last) : m_current(current), m_last(last) { Settle(); }
+
+  template <class TOtherInner, class TOtherU>
+    requires(!std::is_same_v<TOtherU, TU> && std::is_convertible_v<TOtherInner, TInner> &&
+             std::is_convertible_v<TOtherU*, TU*>)
+  CTypedIterator(const CTypedIterator<TOtherInner, TOtherU>& other)  // NOLINT: implicit by design
+      : m_current(other.m_current), m_last(other.m_last) {}
+
+  TU* operator*() const { return dynamic_cast<TU*>(*m_current); }
+
+  // Requires: the iterator is not at its end.
+  CTypedIterator& operator++() {
+    assert(!(m_current == m_last) && "typed iterator incremented at its end");
+    ++m_current;
+    Settle();
+    return *this;
+  }
+  CTypedIterator operator++(int) {
+    CTypedIterator before = *this;
+    ++*this;
+    return before;
+  }
+
+  friend bool operator==(const CTypedIterator& a, const CTypedIterator& b) {
+    return a.m_current == b.m_current;
+  }
+
+ private:
+  template <class, class>
+  friend class CTypedIterator;
+
+  // Stops at a match, at the end, or where the inner walk leaves the tree (an end that the
+  // steps never meet then yields a walk that ends at null instead of looping).
+  void Settle() {
+    while (!(m_current == m_last) && !IsPastTree(m_current) &&
+           dynamic_cast<TU*>(*m_current) == nullptr) {
+      ++m_current;
+    }
+  }
+
+  TInner m_current{};
+  TInner m_last{};
+};
+
+}  // namespace Types::Detail

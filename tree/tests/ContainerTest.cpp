@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <type_traits>
+#include <vector>
+
+#include "tree/GenericTree.h"
+#include "tree/tests/TestTree.h"
+
+using TestTree::CNode;
+using TestTree::Describe;
+using TestTree::Find;
+using TestTree::Labels;
+using TestTree::Parse;
+
+static_assert(!std::is_copy_assignable_v<CNode>, "copy assignment would free every child twice");
+static_assert(std::is_copy_constructible_v<CNode>);
+
+TEST(Container, NewNodeIsAnEmptyRoot) {
+  CNode node(0);
+  EXPECT_EQ(node.begin(), node.end());
+  EXPECT_EQ(node.GetChildCount(), 0u);
+  EXPECT_EQ(node.GetParent(), nullptr);
+}
+
+TEST(Container, ChildrenComeBackInAppendOrderLinkedToTheirParent) {
+  CNode root(0);
+  std::vector<CNode*> added;
+  for (int label : {3, 1, 2}) {
+    added.push_back(new CNode(label));
+    root.AddChild(added.back());
+  }
+  EXPECT_EQ(Labels(root.begin(), root.end()), (std::vector<int>{3, 1, 2}));
+  EXPECT_EQ(root.GetChildCount(), 3u);
+  for (CNode* child : added) {
+    EXPECT_EQ(child->GetParent(), &root);
+  }
+  const CNode& constRoot = root;
+  EXPECT_EQ(Labels(constRoot.begin(), constRoot.end()), (std::vector<int>{3, 1, 2}));
+}
+
+TEST(Container, AddChildTakesAUniquePtr) {
+  CNode root(0);
+  auto child = std::make_unique<CNode>(1);
+  CNode* raw = child.get();
+  root.AddChild(std::move(child));
+  EXPECT_EQ(child, nullptr);
+  EXPECT_EQ(raw->GetParent(), &root);
+  EXPECT_EQ(*root.begin(), raw);
+}
+
+TEST(Container, CopyIsARootWhoseChildrenPointToTheCopy) {
+  auto tree = Parse("n0(a1(a3 b4) b2(b5))");
+  CNode* source = Find(*tree, 1);
+  std::unique_ptr<CNode> copy(source->Clone());
+
+  EXPECT_EQ(copy->GetParent(), nullptr);
+  EXPECT_EQ(Describe(*copy), "a1(a3 b4)");
+  for (CNode* child : *copy) {
+    EXPECT_EQ(child->GetParent(), copy.get());
+    EXPECT_NE(child, *source->begin());
+  }
+  EXPECT_EQ(Describe(*tree), "n0(a1(a3 b4) b2(b5))") << "the source is unchanged";
+  EXPECT_EQ(source->GetParent(), tree.get());
+}
+
+TEST(Container, DestroyingTheHeadDestroysEveryNodeOnceEachSubtreeBeforeItsParent) {
+  auto tree = Parse("n0(n1(n3 n4) n2(n5 n6(n10) n7) n8 n9)");
+  std::map<const void*, int> labelAt;
+  for (int label : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}) {
+    labelAt[dynamic_cast<const void*>(Find(*tree, label))] = label;
+  }
+  std::vector<int> destroyed;
+  std::vector<const void*> released;
+  CNode::s_destroyed = &destroyed;
+  CNode::s_released = &released;
+  const int before = CNode::s_live;
+  tree.reset();
+  CNode::s_destroyed = nullptr;
+  CNode::s_released = nullptr;
+
+  EXPECT_EQ(CNode::s_live, before - 11);
+  // Storage goes in post-order: every subtree before its parent, siblings first to last.
+  std::vector<int> releasedLabels;
+  for (const void* storage : released) {
+    releasedLabels.push_back(labelAt.at(storage));
+  }
+  EXPECT_EQ(releasedLabels, (std::vector<int>{3, 4, 1, 5, 10, 6, 7, 2, 8, 9, 0}));
+  // The head's destructor runs first, before its base part dismantles the tree below it;
+  // every other node's destructor runs when its own children are gone.
+  EXPECT_EQ(destroyed, (std::vector<int>{0, 3, 4, 1, 5, 10, 6, 7, 2, 8, 9}));
+}
+
+// Clone() fails at its k-th call, for every k that a copy of the tree makes: the exception
+// reaches the caller, the clones made so far are gone, and the source is unchanged.
+TEST(Container, CopyThatFailsPartWayLeaksNothing) {
+  const auto tree = Parse("n0(a1(a3 b4(n11)) b2(b5 a6 n7) a8)");
+  const std::string shape = Describe(*tree);
+  const int live = CNode::s_live;
+  int k = 0;
+  for (;; ++k) {
+    CNode::s_clonesLeft = k;
+    try {
+      std::unique_ptr<CNode> copy(tree->Clone());
+      CNode::s_clonesLeft = -1;
+      EXPECT_EQ(Describe(*copy), shape);
+      break;
+    } catch (const std::runtime_error&) {
+      CNode::s_clonesLeft = -1;
+    }
+    EXPECT_EQ(CNode::s_live, live) << "after a failure at clone " << k;
+    EXPECT_EQ(Describe(*tree), shape);
+  }
+  EXPECT_EQ(k, 10) << "one Clone() per node copied";
+}
