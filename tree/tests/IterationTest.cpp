@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "tree/GenericTree.h"
+#include "tree/tests/TestTree.h"
+
+using TestTree::CNode;
+using TestTree::CNodeA;
+using TestTree::CNodeB;
+using TestTree::Find;
+using TestTree::Labels;
+using TestTree::Parse;
+
+namespace {
+
+constexpr int kNull = -1;
+
+int LabelOf(const CNode* node) { return node == nullptr ? kNull : node->m_label; }
+
+// The demonstration tree's shape: 0(1(3 4) 2(5 6 7) 8 9), classes n/a/b as in the demo.
+class DemoShape : public ::testing::Test {
+ protected:
+  CNode& At(int label) { return *Find(*m_tree, label); }
+  const CNode& ConstAt(int label) { return *Find(*m_tree, label); }
+
+  std::unique_ptr<CNode> m_tree = Parse(TestTree::kDemoShape);
+};
+
+struct CDeepCase {
+  int start;
+  std::vector<int> yielded;
+  int end;  // the node deep_end() stands on; kNull for the end of the whole tree
+};
+
+const CDeepCase kDeepCases[] = {
+    {0, {0, 1, 3, 4, 2, 5, 6, 7, 8, 9}, kNull},
+    {1, {1, 3, 4}, 2},
+    {3, {3}, 4},  // a leaf with a later sibling yields itself alone
+    {4, {4}, 2},
+    {2, {2, 5, 6, 7}, 8},
+    {7, {7}, 8},
+    {8, {8}, 9},
+    {9, {9}, kNull},  // the last part of the tree ends at null
+};
+
+}  // namespace
+
+TEST_F(DemoShape, DeepIterationYieldsTheSubtreeInPreOrderAndStopsAfterIt) {
+  for (const CDeepCase& c : kDeepCases) {
+    SCOPED_TRACE(c.start);
+    CNode& start = At(c.start);
+    EXPECT_EQ(Labels(start.deep_begin(), start.deep_end()), c.yielded);
+    EXPECT_EQ(LabelOf(*start.deep_end()), c.end);
+    const CNode& constStart = start;
+    EXPECT_EQ(Labels(constStart.deep_begin(), constStart.deep_end()), c.yielded);
+  }
+}
+
+TEST_F(DemoShape, NextAfterChildIsTheNodeAfterTheChildsSubtree) {
+  const struct {
+    int parent, child, next;
+  } cases[] = {{0, 1, 2}, {1, 3, 4}, {1, 4, 2}, {2, 7, 8}, {0, 9, kNull}, {0, 8, 9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.child);
+    EXPECT_EQ(LabelOf(At(c.parent).NextAfterChild(&At(c.child))), c.next);
+    EXPECT_EQ(LabelOf(ConstAt(c.parent).NextAfterChild(&ConstAt(c.child))), c.next);
+  }
+  // The last child of the last child of the root.
+  auto tree = Parse("n0(n1 n2(n3 n4))");
+  EXPECT_EQ(Find(*tree, 2)->NextAfterChild(Find(*tree, 4)), nullptr);
+}
+
+TEST(DeepIteration, StepOnTheEndOfTheTreeStaysThere) {
+  CNode::deep_iterator end;
+  ++end;
+  EXPECT_EQ(*end, nullptr);
+  EXPECT_EQ(*end++, nullptr);
+}
+
+template <class U>
+std::vector<int> TypedChildren(CNode& node) {
+  return Labels(node.typed_begin<U>(), node.typed_end<U>());
+}
+template <class U>
+std::vector<int> ConstTypedChildren(const CNode& node) {
+  return Labels(node.typed_begin<U>(), node.typed_end<U>());
+}
+template <class U>
+std::vector<int> TypedSubtree(CNode& node) {
+  return Labels(node.typed_deep_begin<U>(), node.typed_deep_end<U>());
+}
+template <class U>
+std::vector<int> ConstTypedSubtree(const CNode& node) {
+  return Labels(node.typed_deep_begin<U>(), node.typed_deep_end<U>());
+}
+
+TEST_F(DemoShape, TypedIterationYieldsOnlyTheMatchingChildren) {
+  const struct {
+    int start;
+    std::vector<int> a, b, any;
+  } cases[] = {
+      {0, {1, 8, 9}, {2}, {1, 2, 8, 9}},  // skips node 2, a CNodeB
+      {1, {3}, {4}, {3, 4}},
+      {2, {6}, {5}, {5, 6, 7}},
+      {3, {}, {}, {}},  // a leaf: begin == end for every class
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    CNode& start = At(c.start);
+    EXPECT_EQ(TypedChildren<CNodeA>(start), c.a);
+    EXPECT_EQ(TypedChildren<CNodeB>(start), c.b);
+    EXPECT_EQ(TypedChildren<CNode>(start), c.any);
+    EXPECT_EQ(ConstTypedChildren<CNodeA>(start), c.a);
+    EXPECT_EQ(ConstTypedChildren<CNodeB>(start), c.b);
+  }
+  EXPECT_TRUE(At(3).typed_begin<CNodeA>() == At(3).typed_end<CNodeA>());
+}
+
+TEST_F(DemoShape, TypedDeepIterationYieldsTheMatchingNodesOfTheSubtreeOnly) {
+  const struct {
+    int start;
+    std::vector<int> a, b;
+  } cases[] = {
+      {0, {1, 3, 6, 8, 9}, {4, 2, 5}},  // pre-order: 4 before 2
+      {1, {1, 3}, {4}},                 // the start itself takes part
+      {2, {6}, {2, 5}},                 // stops at 8 although 8 and 9 match
+      {4, {}, {4}},
+      {7, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    CNode& start = At(c.start);
+    EXPECT_EQ(TypedSubtree<CNodeA>(start), c.a);
+    EXPECT_EQ(TypedSubtree<CNodeB>(start), c.b);
+    EXPECT_EQ(ConstTypedSubtree<CNodeA>(start), c.a);
+    EXPECT_EQ(ConstTypedSubtree<CNodeB>(start), c.b);
+  }
+  for (int label = 0; label <= 9; ++label) {
+    CNode& start = At(label);
+    EXPECT_EQ(TypedSubtree<CNode>(start), Labels(start.deep_begin(), start.deep_end()));
+  }
+}
+
+TEST_F(DemoShape, TypedDeepIterationWhoseEndIsNeverMetEndsAtTheEndOfTheTree) {
+  // Node 1 comes before node 2 in pre-order, so the walk from 2 never meets it.
+  using iterator = CNode::typed_deep_iterator<CNodeA>;
+  const iterator atNull{CNode::deep_iterator{}, CNode::deep_iterator{}};
+  std::vector<int> labels;
+  for (iterator it(At(2).deep_begin(), At(1).deep_begin()); it != atNull; ++it) {
+    labels.push_back((*it)->m_label);
+  }
+  EXPECT_EQ(labels, (std::vector<int>{6, 8, 9}));
+}
+
+TEST(TypedIteration, DerivedClassesMatchTheirBase) {
+  struct CNodeAA : CNodeA {
+    using CNodeA::CNodeA;
+  };
+  CNode root(0);
+  root.AddChild(new CNodeAA(1));
+  root.AddChild(new CNodeB(2));
+  root.AddChild(new CNodeA(3));
+  EXPECT_EQ(TypedChildren<CNodeA>(root), (std::vector<int>{1, 3}));
+  EXPECT_EQ(TypedSubtree<CNodeAA>(root), (std::vector<int>{1}));
+}

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <ranges>
+#include <type_traits>
+#include <vector>
+
+#include "tree/GenericTree.h"
+#include "tree/tests/TestTree.h"
+
+using TestTree::CNode;
+using TestTree::CNodeA;
+using TestTree::Find;
+using TestTree::Labels;
+using TestTree::Parse;
+
+namespace {
+
+template <class I, class TValue>
+constexpr bool IsForwardIteratorOf =
+    std::forward_iterator<I> && std::is_same_v<std::iter_value_t<I>, TValue> &&
+    std::is_same_v<std::iter_reference_t<I>, TValue> &&
+    std::is_same_v<typename std::iterator_traits<I>::difference_type, std::ptrdiff_t> &&
+    std::is_same_v<typename std::iterator_traits<I>::iterator_category, std::input_iterator_tag>;
+
+template <class TMutable, class TConst>
+constexpr bool ConvertsOneWay =
+    std::is_convertible_v<TMutable, TConst> && !std::is_convertible_v<TConst, TMutable>;
+
+static_assert(IsForwardIteratorOf<CNode::iterator, CNode*>);
+static_assert(IsForwardIteratorOf<CNode::const_iterator, const CNode*>);
+static_assert(IsForwardIteratorOf<CNode::deep_iterator, CNode*>);
+static_assert(IsForwardIteratorOf<CNode::const_deep_iterator, const CNode*>);
+static_assert(IsForwardIteratorOf<CNode::typed_iterator<CNodeA>, CNodeA*>);
+static_assert(IsForwardIteratorOf<CNode::const_typed_iterator<CNodeA>, const CNodeA*>);
+static_assert(IsForwardIteratorOf<CNode::typed_deep_iterator<CNodeA>, CNodeA*>);
+static_assert(IsForwardIteratorOf<CNode::const_typed_deep_iterator<CNodeA>, const CNodeA*>);
+
+static_assert(ConvertsOneWay<CNode::iterator, CNode::const_iterator>);
+static_assert(ConvertsOneWay<CNode::deep_iterator, CNode::const_deep_iterator>);
+static_assert(ConvertsOneWay<CNode::typed_iterator<CNodeA>, CNode::const_typed_iterator<CNodeA>>);
+static_assert(ConvertsOneWay<CNode::typed_deep_iterator<CNodeA>,
+                             CNode::const_typed_deep_iterator<CNodeA>>);
+
+template <class R, class TValue>
+constexpr bool IsForwardRangeOf =
+    std::ranges::forward_range<R> && std::is_same_v<std::ranges::range_value_t<R>, TValue>;
+
+static_assert(IsForwardRangeOf<decltype(std::declval<CNode&>().children()), CNode*>);
+static_assert(IsForwardRangeOf<decltype(std::declval<const CNode&>().children()), const CNode*>);
+static_assert(IsForwardRangeOf<decltype(std::declval<CNode&>().subtree()), CNode*>);
+static_assert(IsForwardRangeOf<decltype(std::declval<const CNode&>().subtree()), const CNode*>);
+static_assert(
+    IsForwardRangeOf<decltype(std::declval<CNode&>().typed_children<CNodeA>()), CNodeA*>);
+static_assert(IsForwardRangeOf<decltype(std::declval<const CNode&>().typed_children<CNodeA>()),
+                               const CNodeA*>);
+static_assert(
+    IsForwardRangeOf<decltype(std::declval<CNode&>().typed_subtree<CNodeA>()), CNodeA*>);
+static_assert(IsForwardRangeOf<decltype(std::declval<const CNode&>().typed_subtree<CNodeA>()),
+                               const CNodeA*>);
+
+bool IsOdd(const CNode* node) { return node->m_label % 2 != 0; }
+
+}  // namespace
+
+TEST(IteratorConcepts, StandardAlgorithmsWorkOnEveryWalk) {
+  auto tree = Parse(TestTree::kDemoShape);
+  CNode& head = *tree;
+  EXPECT_EQ(std::count_if(head.deep_begin(), head.deep_end(), IsOdd), 5);
+  EXPECT_EQ(std::distance(head.begin(), head.end()), 4);
+  EXPECT_EQ(std::distance(head.typed_deep_begin<CNodeA>(), head.typed_deep_end<CNodeA>()), 5);
+  EXPECT_EQ(*std::find(head.deep_begin(), head.deep_end(), Find(head, 6)), Find(head, 6));
+
+  EXPECT_EQ(std::ranges::count_if(head.subtree(), IsOdd), 5);
+  EXPECT_EQ(std::ranges::distance(std::as_const(head).typed_subtree<CNodeA>()), 5);
+  std::vector<int> labels;
+  for (CNodeA* node : head.typed_children<CNodeA>()) {
+    labels.push_back(node->m_label);
+  }
+  EXPECT_EQ(labels, (std::vector<int>{1, 8, 9}));
+  EXPECT_EQ(Labels(Find(head, 2)->subtree().begin(), Find(head, 2)->subtree().end()),
+            (std::vector<int>{2, 5, 6, 7}));
+  EXPECT_TRUE(Find(head, 3)->children().empty());
+}
+
+TEST(IteratorConcepts, PostIncrementReturnsThePositionBeforeTheStep) {
+  auto tree = Parse(TestTree::kDemoShape);
+  auto deep = tree->deep_begin();
+  EXPECT_EQ((*deep++)->m_label, 0);
+  EXPECT_EQ((*deep)->m_label, 1);
+  auto typed = tree->typed_deep_begin<CNodeA>();
+  EXPECT_EQ((*typed++)->m_label, 1);
+  EXPECT_EQ((*typed)->m_label, 3);
+  auto shallow = tree->begin();
+  EXPECT_EQ((*shallow++)->m_label, 1);
+  EXPECT_EQ((*shallow)->m_label, 2);
+}
+
+TEST(IteratorConcepts, MutableAndConstFormsCompareEqualAtTheSamePosition) {
+  auto tree = Parse(TestTree::kDemoShape);
+  const CNode& constTree = *tree;
+  EXPECT_TRUE(CNode::const_iterator(tree->begin()) == constTree.begin());
+  EXPECT_TRUE(CNode::const_deep_iterator(tree->deep_end()) == constTree.deep_end());
+  CNode::const_typed_deep_iterator<CNodeA> typed = tree->typed_deep_begin<CNodeA>();
+  EXPECT_TRUE(typed == constTree.typed_deep_begin<CNodeA>());
+  EXPECT_TRUE(typed != tree->typed_deep_end<CNodeA>());
+}
