@@ -115,3 +115,51 @@ TEST(Container, CopyThatFailsPartWayLeaksNothing) {
   }
   EXPECT_EQ(k, 10) << "one Clone() per node copied";
 }
+
+TEST(Container, DetachedChildIsARootThatCanBeAttachedElsewhere) {
+  auto tree = Parse("n0(a1(a3 b4) b2(b5) a8)");
+  CNode* child = Find(*tree, 1);
+  std::unique_ptr<CNode> detached = tree->DetachChild(child);
+
+  EXPECT_EQ(detached.get(), child);
+  EXPECT_EQ(child->GetParent(), nullptr);
+  EXPECT_EQ(Describe(*tree), "n0(b2(b5) a8)");
+  EXPECT_EQ(Labels(tree->deep_begin(), tree->deep_end()), (std::vector<int>{0, 2, 5, 8}));
+  EXPECT_EQ(Labels(child->deep_begin(), child->deep_end()), (std::vector<int>{1, 3, 4}));
+
+  CNode* five = Find(*tree, 5);
+  five->AddChild(std::move(detached));
+  EXPECT_EQ(Describe(*tree), "n0(b2(b5(a1(a3 b4))) a8)");
+  EXPECT_EQ(child->GetParent(), five);
+  EXPECT_EQ(Labels(tree->deep_begin(), tree->deep_end()), (std::vector<int>{0, 2, 5, 1, 3, 4, 8}));
+  EXPECT_EQ(Labels(tree->typed_deep_begin<TestTree::CNodeA>(), tree->typed_deep_end<TestTree::CNodeA>()),
+            (std::vector<int>{1, 3, 8}));
+  EXPECT_EQ(Labels(child->deep_begin(), child->deep_end()), (std::vector<int>{1, 3, 4}));
+  EXPECT_EQ(*child->deep_end(), Find(*tree, 8));
+
+  // The last child out: the list's end moves, the walks follow.
+  std::unique_ptr<CNode> last = tree->DetachChild(Find(*tree, 8));
+  EXPECT_EQ(Labels(child->deep_begin(), child->deep_end()), (std::vector<int>{1, 3, 4}));
+  EXPECT_EQ(*child->deep_end(), nullptr);
+}
+
+TEST(ContainerDeathTest, BrokenPreconditionsFailAnAssert) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "preconditions are checked by assert";
+#else
+  auto tree = Parse("n0(n1(n2) n3)");
+  CNode* one = Find(*tree, 1);
+  CNode* two = Find(*tree, 2);
+  EXPECT_DEATH(tree->AddChild(static_cast<CNode*>(nullptr)), "null child");
+  EXPECT_DEATH(tree->AddChild(two), "has a parent");
+  EXPECT_DEATH(tree->AddChild(tree.get()), "ancestor");
+  EXPECT_DEATH(two->AddChild(tree.get()), "ancestor");
+  EXPECT_DEATH(tree->DetachChild(two), "not a child");
+  EXPECT_DEATH(one->NextAfterChild(Find(*tree, 3)), "not a child");
+  auto root = Parse("n5(n6)");
+  auto other = Parse("n7");
+  EXPECT_DEATH(Find(*root, 6)->AddChild(root.get()), "ancestor");
+  other->AddChild(std::move(root));  // a root with children is fine elsewhere
+  EXPECT_EQ(Describe(*other), "n7(n5(n6))");
+#endif
+}
