@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 export CMAKE_BUILD_PARALLEL_LEVEL ?= $(JOBS)
 export CTEST_PARALLEL_LEVEL ?= $(JOBS)
 
-.PHONY: all run test deps clean
+.PHONY: all run test bench deps clean
 
 all: test
 
@@ -22,3 +22,9 @@ test: deps
 
 clean:
 	rm -rf build
+
+bench: deps
+	cmake --preset release
+	cmake --build --preset release --target tree_bench tree_depth_probe
+	build/release/bench/tree_bench
+	scripts/measure-depth build/release/bench/tree_depth_probe

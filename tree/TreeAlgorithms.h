@@ -77,23 +77,53 @@ struct CTreeAlgorithms {
     }
   }
 
-  // Requires: nothing (null stays null).
-  // Effects: returns the pre-order successor of `node`: its first child, else the node
-  //   after its subtree (NextAfterChild), else null.
-  // Complexity: as NextAfterChild.
+  // A place in a walk: a node with its parent and its element in the parent's list, so that
+  // a step only follows list links (the node itself is off the critical path of loads).
+  // Invariant: parent and position are those of node; both null/singular when node is a root
+  // or null.
   template <class TNode>
-  static TNode* PreorderNext(TNode* node) noexcept {
+  struct CCursor {
+    TNode* m_node = nullptr;
+    tree_of<TNode>* m_parent = nullptr;
+    typename std::list<T*>::const_iterator m_position{};
+  };
+
+  // Effects: the cursor standing on `node` (null: past the end of the tree).
+  // Complexity: O(1).
+  template <class TNode>
+  static CCursor<TNode> CursorAt(TNode* node) noexcept {
     if (node == nullptr) {
-      return nullptr;
+      return {};
     }
     auto& links = Links(*node);
+    return {node, links.m_parent, links.m_position};
+  }
+
+  // Requires: nothing (a cursor on null stays on null).
+  // Effects: moves `cursor` to the pre-order successor of its node: its first child, else
+  //   the node after its subtree (as NextAfterChild), else null.
+  // Complexity: as NextAfterChild.
+  template <class TNode>
+  static void PreorderStep(CCursor<TNode>& cursor) noexcept {
+    if (cursor.m_node == nullptr) {
+      return;
+    }
+    auto& links = Links(*cursor.m_node);
     if (!links.m_children.empty()) {
-      return links.m_children.front();
+      cursor = {links.m_children.front(), &links, links.m_children.cbegin()};
+      return;
     }
-    if (links.m_parent == nullptr) {
-      return nullptr;
+    auto* parent = cursor.m_parent;
+    auto position = cursor.m_position;
+    while (parent != nullptr) {
+      if (++position != parent->m_children.cend()) {
+        cursor = {*position, parent, position};
+        return;
+      }
+      position = parent->m_position;
+      parent = parent->m_parent;
     }
-    return NextAfterChild(node);
+    cursor = {};
   }
 
   // Requires: `child` is a root.

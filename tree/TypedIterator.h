@@ -5,12 +5,15 @@
 #include <iterator>
 #include <type_traits>
 
+#include "tree/MatchMemo.h"
+
 namespace Types::Detail {
 
 // Yields only the nodes of class TU (U or const U) met by an inner walk (shallow or deep)
 // between a current and an end position. A node matches when it casts dynamically to TU*,
 // so classes derived from U match too. The end is not compared: two typed iterators are
-// equal when their current positions are.
+// equal when their current positions are. Dereferencing casts afresh; the search for the next
+// match asks a memo of the classes met (CMatchMemo), which gives the cast's own answer.
 template <class TInner, class TU>
 class CTypedIterator {
  public:
@@ -59,14 +62,14 @@ class CTypedIterator {
   // Stops at a match, at the end, or where the inner walk leaves the tree (an end that the
   // steps never meet then yields a walk that ends at null instead of looping).
   void Settle() {
-    while (!(m_current == m_last) && !IsPastTree(m_current) &&
-           dynamic_cast<TU*>(*m_current) == nullptr) {
+    while (!(m_current == m_last) && !IsPastTree(m_current) && !m_memo.Matches(*m_current)) {
       ++m_current;
     }
   }
 
   TInner m_current{};
   TInner m_last{};
+  CMatchMemo<TU> m_memo;
 };
 
 }  // namespace Types::Detail

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "tree/GenericTree.h"
@@ -164,4 +166,56 @@ TEST(TypedIteration, DerivedClassesMatchTheirBase) {
   root.AddChild(new CNodeA(3));
   EXPECT_EQ(TypedChildren<CNodeA>(root), (std::vector<int>{1, 3}));
   EXPECT_EQ(TypedSubtree<CNodeAA>(root), (std::vector<int>{1}));
+}
+
+namespace {
+
+template <int K>
+struct CKindA : CNodeA {
+  using CNodeA::CNodeA;
+};
+template <int K>
+struct CKindB : CNodeB {
+  using CNodeB::CNodeB;
+};
+
+}  // namespace
+
+// More classes than the typed walks' memo keeps, met in a random order that both finds and
+// evicts them: every node must still be judged as its own dynamic cast judges it.
+TEST(TypedIteration, ManyInterleavedClassesMatchExactlyAsTheirCastSays) {
+  CNode root(0);
+  using CMake = CNode* (*)(int);
+  const CMake makers[] = {
+      [](int l) -> CNode* { return new CKindA<1>(l); }, [](int l) -> CNode* { return new CKindB<1>(l); },
+      [](int l) -> CNode* { return new CKindA<2>(l); }, [](int l) -> CNode* { return new CKindB<2>(l); },
+      [](int l) -> CNode* { return new CKindA<3>(l); }, [](int l) -> CNode* { return new CNode(l); },
+      [](int l) -> CNode* { return new CKindB<3>(l); }, [](int l) -> CNode* { return new CKindA<4>(l); },
+  };
+  std::vector<int> expectedA, expectedKindA2;
+  CNode* parent = &root;
+  std::minstd_rand random(7);
+  for (int label = 1; label <= 300; ++label) {
+    CNode* node = makers[random() % 8](label);
+    (label % 3 == 0 ? root : *parent).AddChild(node);
+    parent = node;
+    if (dynamic_cast<CNodeA*>(node) != nullptr) {
+      expectedA.push_back(label);
+    }
+    if (dynamic_cast<CKindA<2>*>(node) != nullptr) {
+      expectedKindA2.push_back(label);
+    }
+  }
+  std::vector<int> deepA = TypedSubtree<CNodeA>(root);
+  std::sort(deepA.begin(), deepA.end());
+  EXPECT_EQ(deepA, expectedA);
+  std::vector<int> deepKindA2 = ConstTypedSubtree<CKindA<2>>(root);
+  std::sort(deepKindA2.begin(), deepKindA2.end());
+  EXPECT_EQ(deepKindA2, expectedKindA2);
+  for (CNode* child : root) {
+    EXPECT_EQ(TypedChildren<CNodeA>(*child).size(),
+              static_cast<std::size_t>(std::count_if(child->begin(), child->end(), [](CNode* n) {
+                return dynamic_cast<CNodeA*>(n) != nullptr;
+              })));
+  }
 }

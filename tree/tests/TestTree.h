@@ -15,6 +15,12 @@
 
 #include "tree/GenericTree.h"
 
+// The class's own operator new and delete pair up, but once both are inlined g++ sees
+// ::operator new's pointer reach CNode::operator delete and reports a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 namespace TestTree {
 
 class CNode : public Types::CGenericTree<CNode> {
