@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 export CMAKE_BUILD_PARALLEL_LEVEL ?= $(JOBS)
 export CTEST_PARALLEL_LEVEL ?= $(JOBS)
 
-.PHONY: all run test bench deps clean
+.PHONY: all run test bench fuzz deps clean
 
 all: test
 
@@ -28,3 +28,8 @@ bench: deps
 	cmake --build --preset release --target tree_bench tree_depth_probe
 	build/release/bench/tree_bench
 	scripts/measure-depth build/release/bench/tree_depth_probe
+
+fuzz: deps
+	cmake --preset clang
+	cmake --build --preset clang --target tree_fuzz
+	scripts/run-fuzz build/clang/fuzz/tree_fuzz $${FUZZ_SECONDS:-300}

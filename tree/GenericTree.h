@@ -57,9 +57,12 @@ class CGenericTree : public Detail::CTreeLinks<T> {
     algorithms::Append(*this, child);
   }
 
-  // As AddChild(T*); when the allocation throws, `child` still owns the node.
-  void AddChild(std::unique_ptr<T>&& child) {
-    AddChild(child.get());
+  // As AddChild(T*), for a node of T or of a class derived from it. When the allocation
+  // throws, `child` still owns the node (a by-value parameter would have destroyed it).
+  template <class U>
+    requires std::is_convertible_v<U*, T*>
+  void AddChild(std::unique_ptr<U>&& child) {
+    AddChild(static_cast<T*>(child.get()));
     child.release();  // owned by the list now
   }
 

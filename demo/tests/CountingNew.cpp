@@ -1,0 +1,52 @@
+#include "demo/tests/CountingNew.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::size_t s_live = 0;
+std::size_t s_countdown = 0;  // 0: never fail
+bool s_failed = false;
+
+void* Allocate(std::size_t size) {
+  if (s_countdown != 0 && --s_countdown == 0) {
+    s_failed = true;
+    throw std::bad_alloc();
+  }
+  void* storage = std::malloc(size == 0 ? 1 : size);
+  if (storage == nullptr) {
+    throw std::bad_alloc();
+  }
+  ++s_live;
+  return storage;
+}
+
+void Release(void* storage) noexcept {
+  if (storage != nullptr) {
+    --s_live;
+    std::free(storage);
+  }
+}
+
+}  // namespace
+
+namespace CountingNew {
+
+std::size_t Live() { return s_live; }
+
+void FailAt(std::size_t k) {
+  s_countdown = k;
+  s_failed = false;
+}
+
+bool Failed() { return s_failed; }
+
+}  // namespace CountingNew
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void operator delete(void* storage) noexcept { Release(storage); }
+void operator delete[](void* storage) noexcept { Release(storage); }
+void operator delete(void* storage, std::size_t) noexcept { Release(storage); }
+void operator delete[](void* storage, std::size_t) noexcept { Release(storage); }
