@@ -1,27 +1,20 @@
 #pragma once
 
-#include <cstddef>
-#include <iterator>
 #include <list>
 #include <type_traits>
+
+#include "tree/PointerIterator.h"
 
 namespace Types::Detail {
 
 // Shallow iteration over a node's children, in append order. TValue is the node class T
 // (mutable form) or const T (const form); the mutable form converts to the const one.
 template <class TValue>
-class CChildIterator {
+class CChildIterator : public CPointerIterator<TValue> {
   using node_type = std::remove_const_t<TValue>;
   using list_iterator = typename std::list<node_type*>::const_iterator;
 
  public:
-  using iterator_concept = std::forward_iterator_tag;
-  using iterator_category = std::input_iterator_tag;  // yields pointers by value
-  using value_type = TValue*;
-  using difference_type = std::ptrdiff_t;
-  using reference = TValue*;
-  using pointer = void;
-
   CChildIterator() = default;
   explicit CChildIterator(list_iterator position) noexcept : m_position(position) {}
 

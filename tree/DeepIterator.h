@@ -1,9 +1,8 @@
 #pragma once
 
-#include <cstddef>
-#include <iterator>
 #include <type_traits>
 
+#include "tree/PointerIterator.h"
 #include "tree/TreeAlgorithms.h"
 
 namespace Types::Detail {
@@ -13,17 +12,10 @@ namespace Types::Detail {
 // follows the links (PreorderStep). Two iterators are equal when they stand on the same node.
 // TValue is T or const T; the mutable form converts to the const one.
 template <class TValue>
-class CDeepIterator {
+class CDeepIterator : public CPointerIterator<TValue> {
   using algorithms = CTreeAlgorithms<std::remove_const_t<TValue>>;
 
  public:
-  using iterator_concept = std::forward_iterator_tag;
-  using iterator_category = std::input_iterator_tag;  // yields pointers by value
-  using value_type = TValue*;
-  using difference_type = std::ptrdiff_t;
-  using reference = TValue*;
-  using pointer = void;
-
   CDeepIterator() = default;
   explicit CDeepIterator(TValue* node) noexcept : m_cursor(algorithms::CursorAt(node)) {}
 

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cassert>
-#include <cstddef>
-#include <iterator>
 #include <type_traits>
 
 #include "tree/MatchMemo.h"
+#include "tree/PointerIterator.h"
 
 namespace Types::Detail {
 
@@ -15,15 +14,8 @@ namespace Types::Detail {
 // equal when their current positions are. Dereferencing casts afresh; the search for the next
 // match asks a memo of the classes met (CMatchMemo), which gives the cast's own answer.
 template <class TInner, class TU>
-class CTypedIterator {
+class CTypedIterator : public CPointerIterator<TU> {
  public:
-  using iterator_concept = std::forward_iterator_tag;
-  using iterator_category = std::input_iterator_tag;  // yields pointers by value
-  using value_type = TU*;
-  using difference_type = std::ptrdiff_t;
-  using reference = TU*;
-  using pointer = void;
-
   CTypedIterator() = default;
 
   // Requires: `last` is met by stepping from `current` (or the walk's end, null, is).

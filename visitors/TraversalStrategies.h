@@ -13,6 +13,14 @@ namespace Types {
 
 namespace Detail {
 
+// Traverse's precondition: a node to walk. A null node fails the assert in debug builds and
+// is walked as an empty subtree otherwise.
+template <class TNode>
+bool IsWalkable(const TNode* node) {
+  assert(node != nullptr && "Traverse: null node");
+  return node != nullptr;
+}
+
 // Hands the concrete visitor behind `strategy` to one node.
 template <class TVisitor, class TStrategy, class TNode>
 void VisitNode(TStrategy& strategy, TNode& node) {
@@ -28,10 +36,9 @@ class CVisitorTopToBottom {
  public:
   virtual ~CVisitorTopToBottom() = default;
 
-  // Requires: `node` is not null (checked by assert; a null node is visited as no node).
+  // Requires: `node` is not null (Detail::IsWalkable).
   void Traverse(TNode* node) {
-    assert(node != nullptr && "Traverse: null node");
-    if (node == nullptr) {
+    if (!Detail::IsWalkable(node)) {
       return;
     }
     Detail::VisitNode<TVisitor>(*this, *node);
@@ -47,10 +54,9 @@ class CVisitorBottomToTop {
  public:
   virtual ~CVisitorBottomToTop() = default;
 
-  // Requires: `node` is not null (checked by assert; a null node is visited as no node).
+  // Requires: `node` is not null (Detail::IsWalkable).
   void Traverse(TNode* node) {
-    assert(node != nullptr && "Traverse: null node");
-    if (node == nullptr) {
+    if (!Detail::IsWalkable(node)) {
       return;
     }
     for (TNode* child : *node) {
@@ -67,10 +73,9 @@ class CVisitorLeftToRight {
  public:
   virtual ~CVisitorLeftToRight() = default;
 
-  // Requires: `node` is not null (checked by assert; a null node is visited as no node).
+  // Requires: `node` is not null (Detail::IsWalkable).
   void Traverse(TNode* node) {
-    assert(node != nullptr && "Traverse: null node");
-    if (node == nullptr) {
+    if (!Detail::IsWalkable(node)) {
       return;
     }
     auto child = node->begin();
