@@ -99,9 +99,11 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   // Deep iteration: this node, then each child's subtree, in pre-order. The end is the node
   // after this subtree in the whole tree (null for a root); it is never yielded.
   deep_iterator deep_begin() noexcept { return deep_iterator(Self()); }
-  deep_iterator deep_end() noexcept { return deep_iterator(SubtreeEnd(Self())); }
+  deep_iterator deep_end() noexcept { return deep_iterator(algorithms::NextAfterChild(Self())); }
   const_deep_iterator deep_begin() const noexcept { return const_deep_iterator(Self()); }
-  const_deep_iterator deep_end() const noexcept { return const_deep_iterator(SubtreeEnd(Self())); }
+  const_deep_iterator deep_end() const noexcept {
+    return const_deep_iterator(algorithms::NextAfterChild(Self()));
+  }
 
   // Typed iteration: the children, or the subtree, that are of class U (or derive from it).
   template <class U>
@@ -195,11 +197,6 @@ class CGenericTree : public Detail::CTreeLinks<T> {
     assert(child != nullptr && algorithms::IsChildOf(*child, *this) &&
            "NextAfterChild: not a child of this node");
     return child;
-  }
-
-  template <class TNode>
-  static TNode* SubtreeEnd(TNode* node) noexcept {
-    return algorithms::Parent(*node) == nullptr ? nullptr : algorithms::NextAfterChild(node);
   }
 };
 

@@ -56,27 +56,6 @@ struct CTreeAlgorithms {
     return Links(child).m_parent == &parent;
   }
 
-  // Requires: `child` is a node that has a parent.
-  // Effects: returns the node that follows `child`'s subtree in pre-order of the whole tree:
-  //   its next sibling, else the next sibling of the nearest ancestor that has one, else null.
-  // Complexity: O(1 + k), k the number of ancestors left on the way up; over a whole walk
-  //   every edge is climbed once, so a step costs O(1) amortised.
-  template <class TNode>
-  static TNode* NextAfterChild(TNode* child) noexcept {
-    auto* node = &Links(*child);
-    for (;;) {
-      auto* parent = node->m_parent;
-      auto next = std::next(node->m_position);
-      if (next != parent->m_children.end()) {
-        return *next;
-      }
-      if (parent->m_parent == nullptr) {
-        return nullptr;
-      }
-      node = parent;
-    }
-  }
-
   // A place in a walk: a node with its parent and its element in the parent's list, so that
   // a step only follows list links (the node itself is off the critical path of loads).
   // Invariant: parent and position are those of node; both null/singular when node is a root
@@ -99,20 +78,12 @@ struct CTreeAlgorithms {
     return {node, links.m_parent, links.m_position};
   }
 
-  // Requires: nothing (a cursor on null stays on null).
-  // Effects: moves `cursor` to the pre-order successor of its node: its first child, else
-  //   the node after its subtree (as NextAfterChild), else null.
-  // Complexity: as NextAfterChild.
+  // Effects: moves `cursor` past its node's subtree, in pre-order of the whole tree: to the
+  //   next sibling, else to the next sibling of the nearest ancestor that has one, else null.
+  // Complexity: O(1 + k), k the ancestors climbed; over a whole walk every edge is climbed
+  //   once, so a step costs O(1) amortised.
   template <class TNode>
-  static void PreorderStep(CCursor<TNode>& cursor) noexcept {
-    if (cursor.m_node == nullptr) {
-      return;
-    }
-    auto& links = Links(*cursor.m_node);
-    if (!links.m_children.empty()) {
-      cursor = {links.m_children.front(), &links, links.m_children.cbegin()};
-      return;
-    }
+  static void SkipSubtree(CCursor<TNode>& cursor) noexcept {
     auto* parent = cursor.m_parent;
     auto position = cursor.m_position;
     while (parent != nullptr) {
@@ -124,6 +95,32 @@ struct CTreeAlgorithms {
       parent = parent->m_parent;
     }
     cursor = {};
+  }
+
+  // Effects: moves `cursor` to the pre-order successor of its node: its first child, else
+  //   past its subtree (SkipSubtree). A cursor on null stays on null.
+  // Complexity: as SkipSubtree.
+  template <class TNode>
+  static void PreorderStep(CCursor<TNode>& cursor) noexcept {
+    if (cursor.m_node == nullptr) {
+      return;
+    }
+    auto& links = Links(*cursor.m_node);
+    if (links.m_children.empty()) {
+      SkipSubtree(cursor);
+    } else {
+      cursor = {links.m_children.front(), &links, links.m_children.cbegin()};
+    }
+  }
+
+  // Effects: the node after `child`'s subtree in pre-order of its whole tree, or null (so
+  //   always null for a root).
+  // Complexity: as SkipSubtree.
+  template <class TNode>
+  static TNode* NextAfterChild(TNode* child) noexcept {
+    CCursor<TNode> cursor = CursorAt(child);
+    SkipSubtree(cursor);
+    return cursor.m_node;
   }
 
   // Requires: `child` is a root.
