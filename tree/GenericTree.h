@@ -49,7 +49,7 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   //   ancestors (checked by assert).
   // Effects: appends `child` as the last child; this node owns it from then on. When the
   //   allocation throws, nothing has changed and the caller still owns `child`.
-  // Complexity: O(1).
+  // Complexity: O(1); with asserts on, O(depth) when `child` has children (the cycle check).
   void AddChild(T* child) {
     assert(child != nullptr && "AddChild: null child");
     assert(algorithms::Parent(*child) == nullptr && "AddChild: child has a parent");
