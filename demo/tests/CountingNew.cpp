@@ -7,11 +7,9 @@ namespace {
 
 std::size_t s_live = 0;
 std::size_t s_countdown = 0;  // 0: never fail
-bool s_failed = false;
 
 void* Allocate(std::size_t size) {
   if (s_countdown != 0 && --s_countdown == 0) {
-    s_failed = true;
     throw std::bad_alloc();
   }
   void* storage = std::malloc(size == 0 ? 1 : size);
@@ -37,10 +35,7 @@ std::size_t Live() { return s_live; }
 
 void FailAt(std::size_t k) {
   s_countdown = k;
-  s_failed = false;
 }
-
-bool Failed() { return s_failed; }
 
 }  // namespace CountingNew
 

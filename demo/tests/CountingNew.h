@@ -12,7 +12,4 @@ std::size_t Live();
 // The `k`-th allocation from now (1 for the next one) throws; 0 disarms.
 void FailAt(std::size_t k);
 
-// True once an armed failure has been thrown.
-bool Failed();
-
 }  // namespace CountingNew

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "tree/GenericTree.h"
@@ -81,21 +82,14 @@ TEST(DeepIteration, StepOnTheEndOfTheTreeStaysThere) {
   EXPECT_EQ(*end++, nullptr);
 }
 
-template <class U>
-std::vector<int> TypedChildren(CNode& node) {
-  return Labels(node.typed_begin<U>(), node.typed_end<U>());
+// The labels of a typed walk; TNode is CNode or const CNode, for the mutable or const form.
+template <class U, class TNode>
+std::vector<int> TypedChildren(TNode& node) {
+  return Labels(node.template typed_begin<U>(), node.template typed_end<U>());
 }
-template <class U>
-std::vector<int> ConstTypedChildren(const CNode& node) {
-  return Labels(node.typed_begin<U>(), node.typed_end<U>());
-}
-template <class U>
-std::vector<int> TypedSubtree(CNode& node) {
-  return Labels(node.typed_deep_begin<U>(), node.typed_deep_end<U>());
-}
-template <class U>
-std::vector<int> ConstTypedSubtree(const CNode& node) {
-  return Labels(node.typed_deep_begin<U>(), node.typed_deep_end<U>());
+template <class U, class TNode>
+std::vector<int> TypedSubtree(TNode& node) {
+  return Labels(node.template typed_deep_begin<U>(), node.template typed_deep_end<U>());
 }
 
 TEST_F(DemoShape, TypedIterationYieldsOnlyTheMatchingChildren) {
@@ -114,8 +108,8 @@ TEST_F(DemoShape, TypedIterationYieldsOnlyTheMatchingChildren) {
     EXPECT_EQ(TypedChildren<CNodeA>(start), c.a);
     EXPECT_EQ(TypedChildren<CNodeB>(start), c.b);
     EXPECT_EQ(TypedChildren<CNode>(start), c.any);
-    EXPECT_EQ(ConstTypedChildren<CNodeA>(start), c.a);
-    EXPECT_EQ(ConstTypedChildren<CNodeB>(start), c.b);
+    EXPECT_EQ(TypedChildren<CNodeA>(std::as_const(start)), c.a);
+    EXPECT_EQ(TypedChildren<CNodeB>(std::as_const(start)), c.b);
   }
   EXPECT_TRUE(At(3).typed_begin<CNodeA>() == At(3).typed_end<CNodeA>());
 }
@@ -136,8 +130,8 @@ TEST_F(DemoShape, TypedDeepIterationYieldsTheMatchingNodesOfTheSubtreeOnly) {
     CNode& start = At(c.start);
     EXPECT_EQ(TypedSubtree<CNodeA>(start), c.a);
     EXPECT_EQ(TypedSubtree<CNodeB>(start), c.b);
-    EXPECT_EQ(ConstTypedSubtree<CNodeA>(start), c.a);
-    EXPECT_EQ(ConstTypedSubtree<CNodeB>(start), c.b);
+    EXPECT_EQ(TypedSubtree<CNodeA>(std::as_const(start)), c.a);
+    EXPECT_EQ(TypedSubtree<CNodeB>(std::as_const(start)), c.b);
   }
   for (int label = 0; label <= 9; ++label) {
     CNode& start = At(label);
@@ -209,7 +203,7 @@ TEST(TypedIteration, ManyInterleavedClassesMatchExactlyAsTheirCastSays) {
   std::vector<int> deepA = TypedSubtree<CNodeA>(root);
   std::sort(deepA.begin(), deepA.end());
   EXPECT_EQ(deepA, expectedA);
-  std::vector<int> deepKindA2 = ConstTypedSubtree<CKindA<2>>(root);
+  std::vector<int> deepKindA2 = TypedSubtree<CKindA<2>>(std::as_const(root));
   std::sort(deepKindA2.begin(), deepKindA2.end());
   EXPECT_EQ(deepKindA2, expectedKindA2);
   for (CNode* child : root) {
