@@ -19,6 +19,7 @@ test: deps
 	cmake --workflow --preset dev
 	cmake --workflow --preset asan
 	cmake --workflow --preset clang
+	cmake --workflow --preset tsan
 
 clean:
 	rm -rf build

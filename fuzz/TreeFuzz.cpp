@@ -91,6 +91,18 @@ void CheckWalks(CNodeBase& node) {
   std::vector<const CNodeBase*> sorted = subtree;
   std::sort(sorted.begin(), sorted.end());
   Check(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end());
+  // The full-order walk passes each node on entering in pre-order and on leaving in post-order.
+  std::vector<const CNodeBase*> entered, left;
+  for (auto [passed, leaving] : node.fullorder_subtree()) {
+    (leaving ? left : entered).push_back(passed);
+  }
+  Check(entered == subtree);
+  Check(std::vector<const CNodeBase*>(node.postorder_begin(), node.postorder_end()) == left);
+  Check(!left.empty() && left.back() == &node);
+  std::vector<const CNodeBase*> inorder(node.inorder_begin(), node.inorder_end());
+  std::sort(inorder.begin(), inorder.end());
+  Check(inorder == sorted);
+
   Check(Visited<Types::CVisitorTopToBottom>(node) == sorted);
   Check(Visited<Types::CVisitorBottomToTop>(node) == sorted);
   Check(Visited<Types::CVisitorLeftToRight>(node) == sorted);

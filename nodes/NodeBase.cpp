@@ -1,13 +1,13 @@
 #include "nodes/NodeBase.h"
 
-std::uint32_t CNodeBase::s_nextId = 0;
+constinit CIdentifierCounter CNodeBase::s_nextId{0};
 
-CNodeBase::CNodeBase() : m_id(s_nextId++) {}
+CNodeBase::CNodeBase() : m_id(s_nextId.Next()) {}
 
 CNodeBase::CNodeBase(const CNodeBase& other)
     : Loki::BaseVisitable<void, Loki::DefaultCatchAll>(other),
       Types::CGenericTree<CNodeBase>(other),
-      m_id(s_nextId++) {}
+      m_id(s_nextId.Next()) {}
 
 CNodeBase::~CNodeBase() = default;
 

@@ -5,11 +5,13 @@
 
 #include <loki/Visitor.h>
 
+#include "nodes/IdentifierCounter.h"
 #include "tree/GenericTree.h"
 
 // The node class of the demonstration tree: every node pointer in the tree is a CNodeBase*.
 // Each node takes its identifier from one process-wide counter when it is constructed,
-// default or copy, so identifiers are unique for the whole run and never reused.
+// default or copy, so identifiers are unique for the whole run and never reused; any thread
+// may construct nodes. A construction throws std::overflow_error once all 2^32 are taken.
 class CNodeBase : public Loki::BaseVisitable<void, Loki::DefaultCatchAll>,
                   public Types::CGenericTree<CNodeBase> {
  public:
@@ -27,5 +29,5 @@ class CNodeBase : public Loki::BaseVisitable<void, Loki::DefaultCatchAll>,
   const std::uint32_t m_id;
 
  private:
-  static std::uint32_t s_nextId;
+  static CIdentifierCounter s_nextId;
 };

@@ -1,34 +1,44 @@
 #pragma once
 
 // Types::CGenericTree<T>: turns the class T that derives from it into a node of an ordered
-// tree that owns its children, with shallow, deep (pre-order) and typed iteration.
+// tree that owns its children, with shallow, depth-first (pre-, post-, in- and full-order)
+// and typed iteration. This file is the table of contents of the API; the work is done in
+// tree/detail/ (TreeAlgorithms.h for the links, TreeCopy.h for copying).
 
-#include <cassert>
 #include <cstddef>
-#include <list>
 #include <memory>
 #include <type_traits>
 
-#include "tree/ChildIterator.h"
-#include "tree/DeepIterator.h"
-#include "tree/Range.h"
-#include "tree/TreeAlgorithms.h"
-#include "tree/TypedIterator.h"
+#include "tree/detail/Check.h"
+#include "tree/detail/ChildIterator.h"
+#include "tree/detail/FullorderIterator.h"
+#include "tree/detail/Range.h"
+#include "tree/detail/TreeAlgorithms.h"
+#include "tree/detail/TreeCopy.h"
+#include "tree/detail/TypedIterator.h"
+#include "tree/detail/WalkIterator.h"
 
 namespace Types {
 
 // T derives publicly from CGenericTree<T> and has a virtual destructor: children are deleted
 // through T*. Each child knows its position in its parent's list (Detail::CTreeLinks), so a
-// step to the next sibling is O(1).
+// step to the next sibling is O(1). No operation recurses: stack use never grows with depth.
 template <class T>
 class CGenericTree : public Detail::CTreeLinks<T> {
   using algorithms = Detail::CTreeAlgorithms<T>;
+  using EWalkOrder = Detail::EWalkOrder;
 
  public:
   using iterator = Detail::CChildIterator<T>;
   using const_iterator = Detail::CChildIterator<const T>;
-  using deep_iterator = Detail::CDeepIterator<T>;
-  using const_deep_iterator = Detail::CDeepIterator<const T>;
+  using deep_iterator = Detail::CWalkIterator<T, EWalkOrder::kPreorder>;
+  using const_deep_iterator = Detail::CWalkIterator<const T, EWalkOrder::kPreorder>;
+  using postorder_iterator = Detail::CWalkIterator<T, EWalkOrder::kPostorder>;
+  using const_postorder_iterator = Detail::CWalkIterator<const T, EWalkOrder::kPostorder>;
+  using inorder_iterator = Detail::CWalkIterator<T, EWalkOrder::kInorder>;
+  using const_inorder_iterator = Detail::CWalkIterator<const T, EWalkOrder::kInorder>;
+  using fullorder_iterator = Detail::CFullorderIterator<T>;
+  using const_fullorder_iterator = Detail::CFullorderIterator<const T>;
   template <class U>
   using typed_iterator = Detail::CTypedIterator<iterator, U>;
   template <class U>
@@ -42,18 +52,20 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   // pointers into it; copies are made by construction (Clone) only.
   CGenericTree& operator=(const CGenericTree&) = delete;
 
-  // Returns a new deep copy of the node and its subtree, owned by the caller.
+  // Returns a new deep copy of the node and its subtree, owned by the caller. A node class
+  // implements it as `return new X(*this);`.
   virtual T* Clone() const = 0;
 
   // Requires: `child` is not null, has no parent, and is neither this node nor one of its
-  //   ancestors (checked by assert).
+  //   ancestors (the last checked in debug builds only).
   // Effects: appends `child` as the last child; this node owns it from then on. When the
   //   allocation throws, nothing has changed and the caller still owns `child`.
-  // Complexity: O(1); with asserts on, O(depth) when `child` has children (the cycle check).
+  // Complexity: O(1); in debug builds, O(depth) when `child` has children (the cycle check).
   void AddChild(T* child) {
-    assert(child != nullptr && "AddChild: null child");
-    assert(algorithms::Parent(*child) == nullptr && "AddChild: child has a parent");
-    assert(!algorithms::WouldCycle(*this, child) && "AddChild: child is this node or an ancestor");
+    GENERICTREE_CHECK(child != nullptr, "AddChild", "null child");
+    GENERICTREE_CHECK(algorithms::Parent(*child) == nullptr, "AddChild", "child has a parent");
+    GENERICTREE_CHECK(child != Self(), "AddChild", "child is this node, its own ancestor");
+    GENERICTREE_DEBUG_CHECK(!algorithms::WouldCycle(*this, child), "AddChild", "child is an ancestor of this node");
     algorithms::Append(*this, child);
   }
 
@@ -66,13 +78,12 @@ class CGenericTree : public Detail::CTreeLinks<T> {
     child.release();  // owned by the list now
   }
 
-  // Requires: `child` is one of this node's children (checked by assert); no walk over this
-  //   tree is standing on `child`'s subtree.
+  // Requires: `child` is one of this node's children; no walk over this tree stands on
+  //   `child`'s subtree.
   // Effects: takes `child` and its subtree out of the list, makes it a root and returns it.
   // Complexity: O(1).
   std::unique_ptr<T> DetachChild(T* child) noexcept {
-    assert(child != nullptr && algorithms::IsChildOf(*child, *this) &&
-           "DetachChild: not a child of this node");
+    CheckChild(child, "DetachChild");
     algorithms::Unlink(*this, child);
     return std::unique_ptr<T>(child);
   }
@@ -82,15 +93,15 @@ class CGenericTree : public Detail::CTreeLinks<T> {
 
   std::size_t GetChildCount() const noexcept { return Children().size(); }
 
-  // Requires: `child` is one of this node's children (checked by assert).
+  // Requires: `child` is one of this node's children.
   // Effects: returns the node after `child`'s subtree in pre-order of the whole tree, or null.
-  // Complexity: O(1) amortised over a walk (see CTreeAlgorithms::NextAfterChild).
-  T* NextAfterChild(T* child) noexcept { return algorithms::NextAfterChild(CheckedChild(child)); }
+  // Complexity: O(1) amortised over a walk (see CTreeAlgorithms::SkipSubtree).
+  T* NextAfterChild(T* child) noexcept { return algorithms::NextAfterChild(CheckChild(child, "NextAfterChild")); }
   const T* NextAfterChild(const T* child) const noexcept {
-    return algorithms::NextAfterChild(CheckedChild(child));
+    return algorithms::NextAfterChild(CheckChild(child, "NextAfterChild"));
   }
 
-  // Shallow iteration: the direct children, in append order.
+  // Shallow iteration: the direct children, in order.
   iterator begin() noexcept { return iterator(Children().cbegin()); }
   iterator end() noexcept { return iterator(Children().cend()); }
   const_iterator begin() const noexcept { return const_iterator(Children().cbegin()); }
@@ -104,6 +115,18 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   const_deep_iterator deep_end() const noexcept {
     return const_deep_iterator(algorithms::NextAfterChild(Self()));
   }
+
+  // Post-order (each child's subtree, then this node) and in-order (the first child's
+  // subtree, this node, then the other children's subtrees) over this subtree; the end is a
+  // default iterator, reached on leaving the subtree.
+  postorder_iterator postorder_begin() noexcept { return postorder_iterator::Over(*Self()); }
+  postorder_iterator postorder_end() noexcept { return {}; }
+  const_postorder_iterator postorder_begin() const noexcept { return const_postorder_iterator::Over(*Self()); }
+  const_postorder_iterator postorder_end() const noexcept { return {}; }
+  inorder_iterator inorder_begin() noexcept { return inorder_iterator::Over(*Self()); }
+  inorder_iterator inorder_end() noexcept { return {}; }
+  const_inorder_iterator inorder_begin() const noexcept { return const_inorder_iterator::Over(*Self()); }
+  const_inorder_iterator inorder_end() const noexcept { return {}; }
 
   // Typed iteration: the children, or the subtree, that are of class U (or derive from it).
   template <class U>
@@ -139,11 +162,21 @@ class CGenericTree : public Detail::CTreeLinks<T> {
     return {deep_end(), deep_end()};
   }
 
-  // The same walks as forward ranges, for range-for and the std::ranges algorithms.
+  // The walks as views, for range-for and the std::ranges algorithms. A subtree range ends
+  // exactly where this node's subtree ends, whatever changes beyond it; making one is O(1).
   Detail::CRange<iterator> children() noexcept { return {begin(), end()}; }
   Detail::CRange<const_iterator> children() const noexcept { return {begin(), end()}; }
-  Detail::CRange<deep_iterator> subtree() noexcept { return {deep_begin(), deep_end()}; }
-  Detail::CRange<const_deep_iterator> subtree() const noexcept { return {deep_begin(), deep_end()}; }
+  Detail::CRange<deep_iterator> subtree() noexcept { return {deep_iterator::Over(*Self()), {}}; }
+  Detail::CRange<const_deep_iterator> subtree() const noexcept { return {const_deep_iterator::Over(*Self()), {}}; }
+  Detail::CRange<postorder_iterator> postorder_subtree() noexcept { return {postorder_begin(), {}}; }
+  Detail::CRange<const_postorder_iterator> postorder_subtree() const noexcept { return {postorder_begin(), {}}; }
+  Detail::CRange<inorder_iterator> inorder_subtree() noexcept { return {inorder_begin(), {}}; }
+  Detail::CRange<const_inorder_iterator> inorder_subtree() const noexcept { return {inorder_begin(), {}}; }
+  // Every node twice: {node, leaving} with leaving false on the way down, true on the way up.
+  Detail::CRange<fullorder_iterator> fullorder_subtree() noexcept { return {fullorder_iterator::Over(*Self()), {}}; }
+  Detail::CRange<const_fullorder_iterator> fullorder_subtree() const noexcept {
+    return {const_fullorder_iterator::Over(*Self()), {}};
+  }
   template <class U>
   Detail::CRange<typed_iterator<U>> typed_children() {
     return {typed_begin<U>(), typed_end<U>()};
@@ -154,48 +187,42 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   }
   template <class U>
   Detail::CRange<typed_deep_iterator<U>> typed_subtree() {
-    auto last = deep_end();
-    return {{deep_begin(), last}, {last, last}};
+    return {{deep_iterator::Over(*Self()), {}}, {}};
   }
   template <class U>
   Detail::CRange<const_typed_deep_iterator<U>> typed_subtree() const {
-    auto last = deep_end();
-    return {{deep_begin(), last}, {last, last}};
+    return {{const_deep_iterator::Over(*Self()), {}}, {}};
   }
 
  protected:
   CGenericTree() noexcept = default;
 
-  // Clones every child of `other`, first to last, into a new root. If a Clone() throws, the
-  // clones made so far are destroyed before the exception leaves; `other` is never changed.
-  // The new children's parent link names this base part: T is not constructed yet, so the
-  // conversion to T* waits until GetParent() is asked.
+  // Clones every child of `other`, first to last, with its subtree, into a new root, each by
+  // its own Clone(), in constant stack (Detail::CTreeCopy). If a Clone() throws, the clones
+  // made so far are destroyed before the exception leaves; `other` is never changed. The new
+  // children's parent links name this base part: T is not constructed yet, so the conversion
+  // to T* waits until GetParent() is asked.
   CGenericTree(const CGenericTree& other) : Detail::CTreeLinks<T>() {
-    try {
-      for (const T* child : other.Children()) {
-        std::unique_ptr<T> clone(child->Clone());
-        algorithms::Append(*this, clone.get());
-        clone.release();
-      }
-    } catch (...) {
-      algorithms::DestroyChildren(*this);
-      throw;
-    }
+    Detail::CTreeCopy<T>::CopyChildren(*this, other);
   }
 
   // Non-virtual: a node is always destroyed through T's virtual destructor.
-  ~CGenericTree() { algorithms::DestroyChildren(*this); }
+  ~CGenericTree() {
+    static_assert(std::is_base_of_v<CGenericTree, T>, "CGenericTree<T>: T must derive from CGenericTree<T>");
+    static_assert(std::has_virtual_destructor_v<T>,
+                  "CGenericTree<T>: T needs a virtual destructor, since children are deleted through T*");
+    algorithms::DestroyChildren(*this);
+  }
 
  private:
-  const std::list<T*>& Children() const noexcept { return algorithms::Children(*this); }
+  const auto& Children() const noexcept { return algorithms::Children(*this); }
 
   T* Self() noexcept { return static_cast<T*>(this); }
   const T* Self() const noexcept { return static_cast<const T*>(this); }
 
   template <class TNode>
-  TNode* CheckedChild(TNode* child) const noexcept {
-    assert(child != nullptr && algorithms::IsChildOf(*child, *this) &&
-           "NextAfterChild: not a child of this node");
+  TNode* CheckChild(TNode* child, [[maybe_unused]] const char* operation) const noexcept {
+    GENERICTREE_CHECK(child != nullptr && algorithms::IsChildOf(*child, *this), operation, "not a child of this node");
     return child;
   }
 };

@@ -5,27 +5,37 @@
 // downcast. TNode derives from Types::CGenericTree<TNode> and offers Accept(V&) for a base V
 // of TVisitor (Loki::BaseVisitor for Loki's acyclic visitors).
 //
-// The walks recurse: the depth of recursion is the depth of the subtree.
+// Each strategy is a loop over one of the tree's walks, so none recurses: stack use does
+// not depend on the depth of the subtree. A walk stands on the node being visited and reads
+// its links only when it steps on, so a visitor may change the tree below the node it visits
+// in the ways the README lists (top to bottom, for example, visits children that a visit
+// appends to its node).
 
-#include <cassert>
+#include <type_traits>
+
+#include "tree/detail/Check.h"
 
 namespace Types {
 
 namespace Detail {
 
-// Traverse's precondition: a node to walk. A null node fails the assert in debug builds and
-// is walked as an empty subtree otherwise.
+// Traverse's precondition: a node to walk. A null node stops the program in checking builds
+// and is walked as an empty subtree otherwise.
 template <class TNode>
 bool IsWalkable(const TNode* node) {
-  assert(node != nullptr && "Traverse: null node");
+  GENERICTREE_CHECK(node != nullptr, "Traverse", "null node");
   return node != nullptr;
 }
 
-// Hands the concrete visitor behind `strategy` to one node.
-template <class TVisitor, class TStrategy, class TNode>
-void VisitNode(TStrategy& strategy, TNode& node) {
-  TVisitor* visitor = dynamic_cast<TVisitor*>(&strategy);  // the object's own class: never null
-  node.Accept(*visitor);
+// Hands the concrete visitor behind `strategy` to every node of `walk`.
+template <class TVisitor, class TStrategy, class TWalk>
+void VisitAll(TStrategy& strategy, TWalk walk) {
+  static_assert(std::is_base_of_v<TStrategy, TVisitor>,
+                "a traversal strategy's TVisitor must be the concrete visitor class that derives from it");
+  for (auto* node : walk) {
+    TVisitor* visitor = dynamic_cast<TVisitor*>(&strategy);  // the object's own class: never null
+    node->Accept(*visitor);
+  }
 }
 
 }  // namespace Detail
@@ -38,12 +48,8 @@ class CVisitorTopToBottom {
 
   // Requires: `node` is not null (Detail::IsWalkable).
   void Traverse(TNode* node) {
-    if (!Detail::IsWalkable(node)) {
-      return;
-    }
-    Detail::VisitNode<TVisitor>(*this, *node);
-    for (TNode* child : *node) {
-      Traverse(child);
+    if (Detail::IsWalkable(node)) {
+      Detail::VisitAll<TVisitor>(*this, node->subtree());
     }
   }
 };
@@ -56,13 +62,9 @@ class CVisitorBottomToTop {
 
   // Requires: `node` is not null (Detail::IsWalkable).
   void Traverse(TNode* node) {
-    if (!Detail::IsWalkable(node)) {
-      return;
+    if (Detail::IsWalkable(node)) {
+      Detail::VisitAll<TVisitor>(*this, node->postorder_subtree());
     }
-    for (TNode* child : *node) {
-      Traverse(child);
-    }
-    Detail::VisitNode<TVisitor>(*this, *node);
   }
 };
 
@@ -75,17 +77,8 @@ class CVisitorLeftToRight {
 
   // Requires: `node` is not null (Detail::IsWalkable).
   void Traverse(TNode* node) {
-    if (!Detail::IsWalkable(node)) {
-      return;
-    }
-    auto child = node->begin();
-    const auto last = node->end();
-    if (child != last) {
-      Traverse(*child++);
-    }
-    Detail::VisitNode<TVisitor>(*this, *node);
-    for (; child != last; ++child) {
-      Traverse(*child);
+    if (Detail::IsWalkable(node)) {
+      Detail::VisitAll<TVisitor>(*this, node->inorder_subtree());
     }
   }
 };

@@ -79,22 +79,44 @@ TEST(Nodes, NameCloneAndAcceptFollowTheDynamicClass) {
   }
 }
 
-// Children are cloned before the copy takes its own identifier: post-order of the source.
+// Children are cloned before the copy takes its own identifier: the copies' identifiers
+// follow the post-order of the source, one after another.
 TEST(Nodes, CloneNumbersItsSubtreeInPostOrder) {
-  CNodeBase head;
-  auto* a = new CNodeDerived1;
-  head.AddChild(a);
-  a->AddChild(new CNodeDerived2);
-  head.AddChild(new CNodeBase);
+  CNodeBase head;  // 0(1(3 4(5)) 2(6) 7), in the classes below
+  const int parents[] = {-1, 0, 0, 1, 1, 4, 2, 0};
+  std::vector<CNodeBase*> nodes{&head};
+  for (std::size_t i = 1; i < std::size(parents); ++i) {
+    CNodeBase* node = i % 2 != 0 ? static_cast<CNodeBase*>(new CNodeDerived1) : new CNodeDerived2;
+    nodes[static_cast<std::size_t>(parents[i])]->AddChild(node);
+    nodes.push_back(node);
+  }
 
-  const std::unique_ptr<CNodeBase> copy(head.Clone());
-  CNodeBase* copyA = *copy->begin();
-  CNodeBase* copyA1 = *copyA->begin();
-  CNodeBase* copyB = *std::next(copy->begin());
-  EXPECT_EQ(copyA1->m_id + 1, copyA->m_id);
-  EXPECT_EQ(copyA->m_id + 1, copyB->m_id);
-  EXPECT_EQ(copyB->m_id + 1, copy->m_id);
-  EXPECT_EQ(copyA1->GetName(), "CNodeDerived2");
-  EXPECT_EQ(copyA1->GetParent(), copyA);
-  EXPECT_EQ(copyA->GetParent(), copy.get());
+  const std::unique_ptr<const CNodeBase> copy(head.Clone());
+  std::vector<std::uint32_t> ids;
+  std::vector<std::string> copyNames, sourceNames;
+  for (const CNodeBase* node : copy->postorder_subtree()) {
+    ids.push_back(node->m_id);
+    copyNames.push_back(node->GetName());
+    for (const CNodeBase* child : *node) {
+      EXPECT_EQ(child->GetParent(), node);
+    }
+  }
+  for (const CNodeBase* node : std::as_const(head).postorder_subtree()) {
+    sourceNames.push_back(node->GetName());
+  }
+  ASSERT_EQ(ids.size(), nodes.size());
+  for (std::size_t k = 0; k < ids.size(); ++k) {
+    EXPECT_EQ(ids[k], ids[0] + k);
+  }
+  EXPECT_EQ(copyNames, sourceNames);
+  EXPECT_GT(ids[0], nodes.back()->m_id);
+}
+
+TEST(Nodes, TheIdentifierCounterThrowsRatherThanRepeatAnIdentifier) {
+  constexpr std::uint32_t kLast = std::numeric_limits<std::uint32_t>::max();
+  CIdentifierCounter counter(kLast - 1);
+  EXPECT_EQ(counter.Next(), kLast - 1);
+  EXPECT_EQ(counter.Next(), kLast);
+  EXPECT_THROW(counter.Next(), std::overflow_error);
+  EXPECT_THROW(counter.Next(), std::overflow_error) << "and stays exhausted";
 }

@@ -93,29 +93,6 @@ TEST(Container, DestroyingTheHeadDestroysEveryNodeOnceEachSubtreeBeforeItsParent
   EXPECT_EQ(destroyed, (std::vector<int>{0, 3, 4, 1, 5, 10, 6, 7, 2, 8, 9}));
 }
 
-// Clone() fails at its k-th call, for every k that a copy of the tree makes: the exception
-// reaches the caller, the clones made so far are gone, and the source is unchanged.
-TEST(Container, CopyThatFailsPartWayLeaksNothing) {
-  const auto tree = Parse("n0(a1(a3 b4(n11)) b2(b5 a6 n7) a8)");
-  const std::string shape = Describe(*tree);
-  const int live = CNode::s_live;
-  int k = 0;
-  for (;; ++k) {
-    CNode::s_clonesLeft = k;
-    try {
-      std::unique_ptr<CNode> copy(tree->Clone());
-      CNode::s_clonesLeft = -1;
-      EXPECT_EQ(Describe(*copy), shape);
-      break;
-    } catch (const std::runtime_error&) {
-      CNode::s_clonesLeft = -1;
-    }
-    EXPECT_EQ(CNode::s_live, live) << "after a failure at clone " << k;
-    EXPECT_EQ(Describe(*tree), shape);
-  }
-  EXPECT_EQ(k, 10) << "one Clone() per node copied";
-}
-
 TEST(Container, DetachedChildIsARootThatCanBeAttachedElsewhere) {
   auto tree = Parse("n0(a1(a3 b4) b2(b5) a8)");
   CNode* child = Find(*tree, 1);

@@ -1,9 +1,16 @@
+// Trees far deeper than any recursion over them could go, each operation run on a thread
+// with a 256 KiB stack: a recursion anywhere overflows it on any machine and in any build.
+
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <iterator>
 #include <memory>
+#include <string>
+#include <typeinfo>
 
 #include "tree/GenericTree.h"
+#include "tree/tests/SmallStack.h"
 #include "tree/tests/TestTree.h"
 
 using TestTree::CNode;
@@ -11,40 +18,117 @@ using TestTree::CNodeA;
 
 namespace {
 
-constexpr int kChainLength = 1'000'000;
+constexpr int kNodes = 1'000'000;
 
-// A chain far deeper than any recursion over it could go on the default stack; every
-// other node is a CNodeA.
+// A chain of kNodes; every other node is a CNodeA. `middle` is the node halfway down.
 std::unique_ptr<CNode> MakeChain(CNode*& middle) {
   auto root = std::make_unique<CNode>(0);
   CNode* last = root.get();
-  for (int label = 1; label < kChainLength; ++label) {
+  for (int label = 1; label < kNodes; ++label) {
     CNode* next = label % 2 != 0 ? new CNodeA(label) : new CNode(label);
     last->AddChild(next);
     last = next;
-    if (label == kChainLength / 2) {
+    if (label == kNodes / 2) {
       middle = next;
     }
   }
   return root;
 }
 
+// A comb of kNodes: a spine of the even labels whose every node s also has the leaf s + 1, a
+// CNodeA, after the next spine node (the last spine node has only its leaf).
+std::unique_ptr<CNode> MakeComb(CNode*& middle) {
+  auto root = std::make_unique<CNode>(0);
+  CNode* spine = root.get();
+  for (int label = 0; label + 2 < kNodes; label += 2) {
+    auto* next = new CNode(label + 2);
+    spine->AddChild(next);
+    spine->AddChild(new CNodeA(label + 1));
+    spine = next;
+    if (label + 2 == kNodes / 2) {
+      middle = next;
+    }
+  }
+  spine->AddChild(new CNodeA(kNodes - 1));
+  return root;
+}
+
+// Walks both trees in lockstep: the same labels, classes and child counts in pre-order.
+bool SameTree(const CNode& a, const CNode& b) {
+  auto other = b.subtree().begin();
+  for (const CNode* node : a.subtree()) {
+    const CNode* copy = *other++;
+    if (copy == nullptr || copy->m_label != node->m_label || typeid(*copy) != typeid(*node) ||
+        copy->GetChildCount() != node->GetChildCount()) {
+      return false;
+    }
+  }
+  return other == b.subtree().end();
+}
+
+struct CResults {
+  std::ptrdiff_t preorder = 0, postorder = 0, inorder = 0, fullorder = 0, typed = 0, pair = 0;
+  std::ptrdiff_t fromMiddle = 0;
+  int middleEnd = 0;  // the label of the node after the middle one's subtree; -1 for none
+  bool copyIsTheSame = false;
+  int liveAfterDestruction = -1;
+};
+
+struct CShape {
+  const char* name;
+  std::unique_ptr<CNode> (*make)(CNode*&);
+  std::ptrdiff_t typed;       // CNodeA nodes
+  std::ptrdiff_t fromMiddle;  // nodes in the middle node's subtree
+  int middleEnd;              // the label after it in pre-order; -1 for none
+};
+
+const CShape kShapes[] = {
+    {"chain", MakeChain, kNodes / 2, kNodes / 2, -1},
+    {"comb", MakeComb, kNodes / 2, kNodes / 2, kNodes / 2 - 1},  // its parent's leaf
+};
+
+class DeepTree : public ::testing::TestWithParam<CShape> {};
+
 }  // namespace
 
-TEST(DeepTree, MillionNodeChainIsWalkedAndDestroyedWithoutDeepRecursion) {
+TEST_P(DeepTree, EveryWalkCopyAndDestructionRunsInConstantStack) {
+  const CShape& shape = GetParam();
   const int live = CNode::s_live;
   CNode* middle = nullptr;
-  auto chain = MakeChain(middle);
-  ASSERT_EQ(CNode::s_live, live + kChainLength);
+  std::unique_ptr<CNode> tree = shape.make(middle);
+  ASSERT_EQ(CNode::s_live, live + kNodes);
 
-  EXPECT_EQ(std::distance(chain->deep_begin(), chain->deep_end()), kChainLength);
-  const CNode& constChain = *chain;
-  EXPECT_EQ(std::distance(constChain.typed_deep_begin<CNodeA>(), constChain.typed_deep_end<CNodeA>()),
-            kChainLength / 2);
-  // From the middle, deep_end() climbs the whole chain above to find there is nothing after.
-  EXPECT_EQ(std::distance(middle->deep_begin(), middle->deep_end()), kChainLength / 2);
-  EXPECT_EQ(middle->deep_end(), CNode::deep_iterator());
+  CResults results;
+  TestTree::RunOnSmallStack([&] {
+    const CNode& constTree = *tree;
+    results.preorder = std::ranges::distance(tree->subtree());
+    results.postorder = std::ranges::distance(constTree.postorder_subtree());
+    results.inorder = std::ranges::distance(tree->inorder_subtree());
+    results.fullorder = std::ranges::distance(constTree.fullorder_subtree());
+    results.typed = std::ranges::distance(constTree.typed_subtree<CNodeA>());
+    results.pair = std::distance(tree->deep_begin(), tree->deep_end());
+    // From the middle, deep_end() climbs the whole chain above to find there is nothing after.
+    results.fromMiddle = std::distance(middle->deep_begin(), middle->deep_end());
+    const CNode* after = *middle->deep_end();
+    results.middleEnd = after == nullptr ? -1 : after->m_label;
+    std::unique_ptr<CNode> copy(tree->Clone());
+    results.copyIsTheSame = SameTree(*tree, *copy);
+    copy.reset();
+    tree.reset();
+    results.liveAfterDestruction = CNode::s_live;
+  });
 
-  chain.reset();
-  EXPECT_EQ(CNode::s_live, live) << "every node destroyed exactly once";
+  EXPECT_EQ(results.preorder, kNodes);
+  EXPECT_EQ(results.postorder, kNodes);
+  EXPECT_EQ(results.inorder, kNodes);
+  EXPECT_EQ(results.fullorder, 2 * kNodes);
+  EXPECT_EQ(results.typed, shape.typed);
+  EXPECT_EQ(results.pair, kNodes);
+  EXPECT_EQ(results.fromMiddle, shape.fromMiddle);
+  EXPECT_EQ(results.middleEnd, shape.middleEnd);
+  EXPECT_TRUE(results.copyIsTheSame);
+  EXPECT_EQ(results.liveAfterDestruction, live) << "every node destroyed exactly once";
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, DeepTree, ::testing::ValuesIn(kShapes),
+                         [](const ::testing::TestParamInfo<CShape>& shape) { return std::string(shape.param.name); });

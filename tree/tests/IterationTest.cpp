@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tree/GenericTree.h"
+#include "tree/tests/DemoShape.h"
 #include "tree/tests/TestTree.h"
 
 using TestTree::CNode;
@@ -21,15 +22,6 @@ namespace {
 constexpr int kNull = -1;
 
 int LabelOf(const CNode* node) { return node == nullptr ? kNull : node->m_label; }
-
-// The demonstration tree's shape: 0(1(3 4) 2(5 6 7) 8 9), classes n/a/b as in the demo.
-class DemoShape : public ::testing::Test {
- protected:
-  CNode& At(int label) { return *Find(*m_tree, label); }
-  const CNode& ConstAt(int label) { return *Find(*m_tree, label); }
-
-  std::unique_ptr<CNode> m_tree = Parse(TestTree::kDemoShape);
-};
 
 struct CDeepCase {
   int start;

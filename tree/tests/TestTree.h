@@ -127,6 +127,12 @@ std::vector<int> Labels(TIterator first, TIterator last) {
   return labels;
 }
 
+// The labels of what a range yields, in order.
+template <class TRange>
+std::vector<int> Labels(const TRange& range) {
+  return Labels(range.begin(), range.end());
+}
+
 // The node with `label` in `root`'s subtree, found without the iterators under test.
 inline CNode* Find(CNode& root, int label) {
   if (root.m_label == label) {

@@ -1,5 +1,5 @@
-// Random forests against a plain model: every walk from every node, in every form, must
-// yield what recursive walks over the model's child vectors yield.
+// Random forests against a plain model: every walk from every node, in every form, and every
+// strategy must yield what recursive walks over the model's child vectors yield.
 
 #include <gtest/gtest.h>
 
@@ -35,6 +35,12 @@ struct CModel {
   void PostOrder(int i, std::vector<int>& out) const {
     for (int child : entries[i].children) PostOrder(child, out);
     out.push_back(i);
+  }
+  // Entering as i, leaving as ~i.
+  void FullOrder(int i, std::vector<int>& out) const {
+    out.push_back(i);
+    for (int child : entries[i].children) FullOrder(child, out);
+    out.push_back(~i);
   }
   void LeftToRight(int i, std::vector<int>& out) const {
     const std::vector<int>& children = entries[i].children;
@@ -103,6 +109,13 @@ class RandomForests : public ::testing::Test {
     return index;
   }
 
+  int IndexOf(const CNodeBase* node) const {
+    for (std::size_t i = 0; i < m_model.entries.size(); ++i) {
+      if (m_model.entries[i].node == node) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
   std::vector<const CNodeBase*> Nodes(const std::vector<int>& indices) const {
     std::vector<const CNodeBase*> nodes;
     for (int i : indices) nodes.push_back(m_model.entries[i].node);
@@ -167,6 +180,19 @@ class RandomForests : public ::testing::Test {
     CheckTyped<CNodeBase>(i, 'b');
     CheckTyped<CNodeDerived1>(i, '1');
     CheckTyped<CNodeDerived2>(i, '2');
+
+    EXPECT_EQ(Walk(node.postorder_begin(), node.postorder_end()), Nodes(postOrder));
+    EXPECT_EQ(Walk(constNode.postorder_begin(), constNode.postorder_end()), Nodes(postOrder));
+    EXPECT_EQ(Walk(node.inorder_begin(), node.inorder_end()), Nodes(leftToRight));
+    EXPECT_EQ(Walk(constNode.inorder_begin(), constNode.inorder_end()), Nodes(leftToRight));
+    std::vector<int> fullOrder;
+    m_model.FullOrder(i, fullOrder);
+    std::vector<int> passes;
+    for (auto [passed, leaving] : constNode.fullorder_subtree()) {
+      const int index = IndexOf(passed);
+      passes.push_back(leaving ? ~index : index);
+    }
+    EXPECT_EQ(passes, fullOrder);
 
     EXPECT_EQ(Visit<Types::CVisitorTopToBottom>(i), Nodes(preOrder));
     EXPECT_EQ(Visit<Types::CVisitorBottomToTop>(i), Nodes(postOrder));

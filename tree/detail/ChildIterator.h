@@ -1,16 +1,17 @@
 #pragma once
 
+#include <iterator>
 #include <list>
 #include <type_traits>
 
-#include "tree/PointerIterator.h"
+#include "tree/detail/ByValueIterator.h"
 
 namespace Types::Detail {
 
-// Shallow iteration over a node's children, in append order. TValue is the node class T
+// Shallow iteration over a node's children, in order, both ways. TValue is the node class T
 // (mutable form) or const T (const form); the mutable form converts to the const one.
 template <class TValue>
-class CChildIterator : public CPointerIterator<TValue> {
+class CChildIterator : public CByValueIterator<TValue*, std::bidirectional_iterator_tag> {
   using node_type = std::remove_const_t<TValue>;
   using list_iterator = typename std::list<node_type*>::const_iterator;
 
@@ -34,10 +35,22 @@ class CChildIterator : public CPointerIterator<TValue> {
     ++m_position;
     return before;
   }
+  CChildIterator& operator--() noexcept {
+    --m_position;
+    return *this;
+  }
+  CChildIterator operator--(int) noexcept {
+    CChildIterator before = *this;
+    --m_position;
+    return before;
+  }
 
   friend bool operator==(const CChildIterator& a, const CChildIterator& b) noexcept {
     return a.m_position == b.m_position;
   }
+
+  // The list position, for the container's edits before it.
+  friend list_iterator ListPosition(const CChildIterator& it) noexcept { return it.m_position; }
 
   // A child list has a real end, so the walk never runs past the tree.
   friend constexpr bool IsPastTree(const CChildIterator&) noexcept { return false; }

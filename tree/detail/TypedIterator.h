@@ -1,10 +1,11 @@
 #pragma once
 
-#include <cassert>
+#include <iterator>
 #include <type_traits>
 
-#include "tree/MatchMemo.h"
-#include "tree/PointerIterator.h"
+#include "tree/detail/ByValueIterator.h"
+#include "tree/detail/Check.h"
+#include "tree/detail/MatchMemo.h"
 
 namespace Types::Detail {
 
@@ -14,7 +15,14 @@ namespace Types::Detail {
 // equal when their current positions are. Dereferencing casts afresh; the search for the next
 // match asks a memo of the classes met (CMatchMemo), which gives the cast's own answer.
 template <class TInner, class TU>
-class CTypedIterator : public CPointerIterator<TU> {
+class CTypedIterator : public CByValueIterator<TU*> {
+  using node_type = std::remove_const_t<std::remove_pointer_t<std::iter_value_t<TInner>>>;
+  using match_type = std::remove_const_t<TU>;
+  static_assert(std::is_class_v<match_type> && std::is_polymorphic_v<match_type>,
+                "a typed walk's U must be a polymorphic class: the node class T or one derived from it");
+  static_assert(std::is_base_of_v<node_type, match_type>,
+                "a typed walk's U must be the node class T or a class derived from T");
+
  public:
   CTypedIterator() = default;
 
@@ -32,7 +40,7 @@ class CTypedIterator : public CPointerIterator<TU> {
 
   // Requires: the iterator is not at its end.
   CTypedIterator& operator++() {
-    assert(!(m_current == m_last) && "typed iterator incremented at its end");
+    GENERICTREE_CHECK(!(m_current == m_last), "typed iterator ++", "stepped at its end");
     ++m_current;
     Settle();
     return *this;

@@ -1,0 +1,307 @@
+#pragma once
+
+// The algorithms that read and rewrite the links of Types::CGenericTree<T> nodes: the steps
+// of every walk, appending, unlinking and destruction. The container and the iterators only
+// call these. None of them recurses: stack use never depends on the tree's depth.
+
+#include <cstddef>
+#include <iterator>
+#include <list>
+#include <type_traits>
+
+#include "tree/detail/TreeLinks.h"
+
+namespace Types::Detail {
+
+// The depth-first orders. Each is the same walk, which passes every node twice, entering it
+// before its children and leaving it after them; an order yields a node at one of its passes.
+enum class EWalkOrder {
+  kPreorder,   // on entering: the node, then each child's subtree
+  kPostorder,  // on leaving: each child's subtree, then the node
+  kInorder,    // on coming back from the first child (a leaf: on leaving), so the first
+               // child's subtree, the node, then the other children's subtrees
+};
+
+template <class T>
+struct CTreeAlgorithms {
+  using tree = CTreeLinks<T>;
+  using list = std::list<T*>;
+
+  // The tree part of a node, with the node's constness (TNode is T or const T).
+  template <class TNode>
+  using tree_of = std::conditional_t<std::is_const_v<TNode>, const tree, tree>;
+
+  template <class TNode>
+  static tree_of<TNode>& Links(TNode& node) noexcept {
+    return node;
+  }
+
+  static const list& Children(const tree& node) noexcept { return node.m_children; }
+
+  template <class TNode>
+  static TNode* Parent(TNode& node) noexcept {
+    return static_cast<TNode*>(Links(node).m_parent);
+  }
+
+  static bool IsChildOf(const T& child, const tree& parent) noexcept {
+    return Links(child).m_parent == &parent;
+  }
+
+  // A place in a walk: a node with its parent and its element in the parent's list, so that
+  // a step only follows list links (the node itself is off the critical path of loads).
+  // Invariant: m_parent and m_position are m_node's; both null/singular when m_node is a root
+  // or null (past the end).
+  template <class TNode>
+  struct CCursor {
+    TNode* m_node = nullptr;
+    tree_of<TNode>* m_parent = nullptr;
+    typename list::const_iterator m_position{};
+  };
+
+  // Effects: the cursor standing on `node` (null: past the end).
+  // Complexity: O(1).
+  template <class TNode>
+  static CCursor<TNode> CursorAt(TNode* node) noexcept {
+    if (node == nullptr) {
+      return {};
+    }
+    auto& links = Links(*node);
+    return {node, links.m_parent, links.m_position};
+  }
+
+  // Every step below takes `root`, the node whose subtree the walk covers, and ends the walk
+  // (the cursor goes null) where it would leave that subtree, whatever lies beyond it. A null
+  // root bounds nothing: the walk runs on through the rest of the whole tree.
+
+  // Requires: the cursor stands on a node.
+  // Effects: moves it down the first children to the first leaf of its node's subtree.
+  // Complexity: O(1 + k) for the k levels descended.
+  template <class TNode>
+  static void DescendToFirstLeaf(CCursor<TNode>& cursor) noexcept {
+    for (auto* links = &Links(*cursor.m_node); !links->m_children.empty(); links = &Links(*cursor.m_node)) {
+      cursor = {links->m_children.front(), links, links->m_children.cbegin()};
+    }
+  }
+
+  // Requires: the cursor stands on a node of `root`'s subtree (any node when `root` is null).
+  // Effects: moves it past its node's subtree, in pre-order: to the next sibling, else to the
+  //   next sibling of the nearest ancestor below `root` that has one, else null.
+  // Complexity: O(1 + k), k the ancestors climbed; over a whole walk every edge is climbed
+  //   once, so a step costs O(1) amortised.
+  template <class TNode>
+  static void SkipSubtree(CCursor<TNode>& cursor, const tree* root) noexcept {
+    const tree* node = &Links(*cursor.m_node);
+    auto* parent = cursor.m_parent;
+    auto position = cursor.m_position;
+    while (node != root && parent != nullptr) {
+      if (++position != parent->m_children.cend()) {
+        cursor = {*position, parent, position};
+        return;
+      }
+      node = parent;
+      position = parent->m_position;
+      parent = parent->m_parent;
+    }
+    cursor = {};
+  }
+
+  // Effects: moves the cursor to its node's pre-order successor: the first child, else past
+  //   the subtree (SkipSubtree). A cursor past the end stays there.
+  // Complexity: as SkipSubtree.
+  template <class TNode>
+  static void PreorderStep(CCursor<TNode>& cursor, const tree* root) noexcept {
+    if (cursor.m_node == nullptr) {
+      return;
+    }
+    auto& links = Links(*cursor.m_node);
+    if (links.m_children.empty()) {
+      SkipSubtree(cursor, root);
+    } else {
+      cursor = {links.m_children.front(), &links, links.m_children.cbegin()};
+    }
+  }
+
+  // Requires: the cursor stands on a node of `root`'s subtree.
+  // Effects: moves it to its node's post-order successor: the first leaf below the next
+  //   sibling, else the parent (all of whose children are done), else null.
+  // Complexity: O(1 + k) for the k levels descended; O(1) amortised over a walk.
+  template <class TNode>
+  static void PostorderStep(CCursor<TNode>& cursor, const tree* root) noexcept {
+    auto* parent = cursor.m_parent;
+    if (&Links(*cursor.m_node) == root || parent == nullptr) {
+      cursor = {};
+      return;
+    }
+    auto next = std::next(cursor.m_position);
+    if (next == parent->m_children.cend()) {
+      cursor = CursorAt(static_cast<TNode*>(parent));
+    } else {
+      cursor = {*next, parent, next};
+      DescendToFirstLeaf(cursor);
+    }
+  }
+
+  // Requires: the cursor stands on a node of `root`'s subtree that the in-order walk has just
+  //   yielded (so its first child's subtree, if any, is done).
+  // Effects: moves it to the in-order successor: the first leaf below the second child; else,
+  //   the subtree being done, the parent of the nearest first child on the way up, or the
+  //   first leaf below the next sibling of the nearest later child; else null.
+  // Complexity: O(1 + k) for the k levels climbed and descended; O(1) amortised over a walk.
+  template <class TNode>
+  static void InorderStep(CCursor<TNode>& cursor, const tree* root) noexcept {
+    auto& links = Links(*cursor.m_node);
+    if (!links.m_children.empty()) {
+      if (auto second = std::next(links.m_children.cbegin()); second != links.m_children.cend()) {
+        cursor = {*second, &links, second};
+        DescendToFirstLeaf(cursor);
+        return;
+      }
+    }
+    const tree* node = &links;
+    auto* parent = cursor.m_parent;
+    auto position = cursor.m_position;
+    while (node != root && parent != nullptr) {
+      if (position == parent->m_children.cbegin()) {
+        cursor = CursorAt(static_cast<TNode*>(parent));  // back from the first child: its turn
+        return;
+      }
+      if (++position != parent->m_children.cend()) {
+        cursor = {*position, parent, position};
+        DescendToFirstLeaf(cursor);
+        return;
+      }
+      node = parent;
+      position = parent->m_position;
+      parent = parent->m_parent;
+    }
+    cursor = {};
+  }
+
+  // Requires: the cursor stands on a node of `root`'s subtree; `leaving` tells which pass.
+  // Effects: one pass further: entering a node leads to entering its first child, or to
+  //   leaving the node when it is a leaf; leaving a node leads to entering its next sibling,
+  //   or to leaving its parent; leaving `root` ends the walk (null, not leaving).
+  // Complexity: O(1).
+  template <class TNode>
+  static void FullorderStep(CCursor<TNode>& cursor, bool& leaving, const tree* root) noexcept {
+    auto& links = Links(*cursor.m_node);
+    if (!leaving) {
+      if (links.m_children.empty()) {
+        leaving = true;
+      } else {
+        cursor = {links.m_children.front(), &links, links.m_children.cbegin()};
+      }
+      return;
+    }
+    auto* parent = cursor.m_parent;
+    if (&links == root || parent == nullptr) {
+      cursor = {};
+      leaving = false;
+      return;
+    }
+    auto next = std::next(cursor.m_position);
+    if (next == parent->m_children.cend()) {
+      cursor = CursorAt(static_cast<TNode*>(parent));
+    } else {
+      cursor = {*next, parent, next};
+      leaving = false;
+    }
+  }
+
+  // Effects: the node after `child`'s subtree in pre-order of its whole tree, or null (so
+  //   always null for a root).
+  // Complexity: as SkipSubtree.
+  template <class TNode>
+  static TNode* NextAfterChild(TNode* child) noexcept {
+    CCursor<TNode> cursor = CursorAt(child);
+    SkipSubtree(cursor, nullptr);
+    return cursor.m_node;
+  }
+
+  // Requires: `child` is a root.
+  // Effects: appends `child` to `parent`'s list and links it to `parent`. Strong guarantee:
+  //   when the list's allocation throws, neither the list nor `child` has changed.
+  // Complexity: O(1).
+  static void Append(tree& parent, T* child) {
+    parent.m_children.push_back(child);
+    tree& links = Links(*child);
+    links.m_parent = &parent;
+    links.m_position = std::prev(parent.m_children.end());
+  }
+
+  // Requires: `child` is in `parent`'s list.
+  // Effects: takes `child` (with its subtree) out of the list and makes it a root.
+  // Complexity: O(1).
+  static void Unlink(tree& parent, T* child) noexcept {
+    tree& links = Links(*child);
+    parent.m_children.erase(links.m_position);
+    links.m_parent = nullptr;
+    links.m_position = {};
+  }
+
+  // Requires: the last `count` elements of `roots` are roots.
+  // Effects: moves them, in order, to the end of `parent`'s list and links them to it.
+  // Complexity: O(count); no allocation.
+  static void AdoptLast(tree& parent, list& roots, std::size_t count) noexcept {
+    if (count == 0) {
+      return;  // `first` below would be the end of `roots`, not a position in `parent`'s list
+    }
+    const auto first = std::prev(roots.end(), static_cast<std::ptrdiff_t>(count));
+    parent.m_children.splice(parent.m_children.end(), roots, first, roots.end());
+    for (auto position = first; position != parent.m_children.end(); ++position) {
+      tree& links = Links(**position);
+      links.m_parent = &parent;
+      links.m_position = position;
+    }
+  }
+
+  // Effects: true when appending `child` to `parent` would close a cycle, that is when
+  //   `child` is `parent` or one of its ancestors.
+  // Complexity: O(1) for a leaf `child`, else O(depth of `parent`).
+  static bool WouldCycle(const tree& parent, const T* child) noexcept {
+    const tree* candidate = &Links(*child);
+    if (candidate == &parent) {
+      return true;
+    }
+    if (candidate->m_children.empty()) {
+      return false;  // a leaf is nobody's ancestor
+    }
+    for (const tree* up = parent.m_parent; up != nullptr; up = up->m_parent) {
+      if (up == candidate) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Requires: the nodes of `nodes` are roots or children of a node that outlives this call.
+  // Effects: deletes the nodes of `nodes` and their subtrees, leaving the list empty. Nodes
+  //   are deleted after their own children (post-order), children first to last, so each
+  //   subtree is gone before its parent's storage is released. No recursion: a node is only
+  //   deleted once it has no children, so its own destructor has nothing left to walk.
+  // Complexity: O(n) for the n nodes; no allocation, constant stack.
+  static void DestroyAll(list& nodes) noexcept {
+    while (!nodes.empty()) {
+      T* front = nodes.front();
+      tree& links = Links(*front);
+      if (!links.m_children.empty()) {
+        // The grandchildren move ahead of their parent; their parent links still name it,
+        // and it outlives them, but its list no longer holds them until it is deleted.
+        nodes.splice(nodes.begin(), links.m_children);
+        continue;
+      }
+      nodes.pop_front();
+      links.m_parent = nullptr;  // a root now: its destructor finds nothing to unlink from
+      delete front;
+    }
+  }
+
+  // Effects: deletes every node below `node` (DestroyAll), leaving its list empty.
+  static void DestroyChildren(tree& node) noexcept {
+    list pending;
+    pending.splice(pending.end(), node.m_children);
+    DestroyAll(pending);
+  }
+};
+
+}  // namespace Types::Detail

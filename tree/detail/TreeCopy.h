@@ -1,0 +1,114 @@
+#pragma once
+
+// Deep copy in constant stack. The obvious copy constructor clones each child from inside
+// itself, and each child's Clone() copy-constructs the child, which clones the grandchildren:
+// the stack grows with the depth. Here the outermost copy constructor instead walks the
+// source's subtree in post-order and calls each node's Clone() itself, children before their
+// parents. When a node's Clone() reaches CGenericTree's copy constructor, the clones of that
+// node's children are finished already, and it adopts them. So every copy is still made by
+// its own class's Clone(), each constructor still runs after the copy of its subtree is
+// complete (a node class that numbers its copies in its copy constructor numbers them in
+// post-order, as before), and the stack stays flat.
+
+#include <cstddef>
+#include <memory>
+#include <typeinfo>
+
+#include "tree/detail/Check.h"
+#include "tree/detail/TreeAlgorithms.h"
+
+namespace Types::Detail {
+
+template <class T>
+class CTreeCopy {
+  using algorithms = CTreeAlgorithms<T>;
+  using tree = typename algorithms::tree;
+  using list = typename algorithms::list;
+
+ public:
+  // Requires: `copy` is the tree part of a node under construction, without children;
+  //   `source` is the tree part of a T.
+  // Effects: gives `copy` clones of `source`'s children with their subtrees, in order, each
+  //   made by its node's Clone(). Strong guarantee: when a Clone() or an allocation throws,
+  //   every clone made for this copy is destroyed and the exception propagates; `source` is
+  //   never changed.
+  // Complexity: O(n) for the n nodes below `source`; constant stack.
+  static void CopyChildren(tree& copy, const tree& source) {
+    CContext* const context = s_current;
+    if (context != nullptr && context->m_expected == &source) {
+      context->m_expected = nullptr;  // a second copy of the same source is a copy of its own
+      algorithms::AdoptLast(copy, context->m_finished, algorithms::Children(source).size());
+      return;
+    }
+    CopyWalk(copy, static_cast<const T&>(source));
+  }
+
+ private:
+  // One copy in progress on this thread. Copies nest when a node class's copy constructor or
+  // Clone() copies another tree (a member that is the root of a tree of its own): the inner
+  // copy gets a context of its own, and the outer one resumes when it is done.
+  struct CContext {
+    const tree* m_expected = nullptr;  // the node whose Clone() the walk is in
+    list m_finished;                   // clones whose parents are not made yet, in post-order
+    CContext* m_outer = nullptr;
+  };
+
+  static inline thread_local CContext* s_current = nullptr;
+
+  static void CopyWalk(tree& copy, const T& source) {
+    CContext context;
+    context.m_outer = s_current;
+    s_current = &context;
+    try {
+      CloneDescendants(source, context);
+    } catch (...) {
+      s_current = context.m_outer;
+      algorithms::DestroyAll(context.m_finished);
+      throw;
+    }
+    s_current = context.m_outer;
+    algorithms::AdoptLast(copy, context.m_finished, algorithms::Children(source).size());
+  }
+
+  // Clones every node below `top`, in post-order, leaving the clones of `top`'s children
+  // (with their subtrees) at the end of the context's finished list.
+  static void CloneDescendants(const T& top, CContext& context) {
+    auto cursor = algorithms::CursorAt(&top);
+    algorithms::DescendToFirstLeaf(cursor);
+    for (; cursor.m_node != &top; algorithms::PostorderStep(cursor, &top)) {
+      const T& node = *cursor.m_node;
+      context.m_expected = &node;
+      std::unique_ptr<T> clone(node.Clone());
+      const bool adopted = context.m_expected == nullptr;
+      context.m_expected = nullptr;
+      CheckClone(node, clone.get());
+      if (!adopted) {
+        // The Clone() made its copy without copying the node's tree part: the copy has no
+        // children, as it would have had, and the clones made for it are not wanted.
+        DestroyLast(context.m_finished, algorithms::Children(node).size());
+      }
+      context.m_finished.push_back(clone.get());
+      clone.release();  // owned by the finished list now
+    }
+  }
+
+  static void CheckClone([[maybe_unused]] const T& source, [[maybe_unused]] const T* clone) noexcept {
+#if GENERICTREE_CHECKS
+    if (clone == nullptr) {
+      FailForClass("Clone", "returned null, for a ", typeid(source));
+    }
+    if (typeid(*clone) != typeid(source)) {
+      FailForClass("Clone", "returned an object of another class (a class that does not override Clone()?), for a ",
+                   typeid(source));
+    }
+#endif
+  }
+
+  static void DestroyLast(list& nodes, std::size_t count) noexcept {
+    list last;
+    last.splice(last.end(), nodes, std::prev(nodes.end(), static_cast<std::ptrdiff_t>(count)), nodes.end());
+    algorithms::DestroyAll(last);
+  }
+};
+
+}  // namespace Types::Detail

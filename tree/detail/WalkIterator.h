@@ -1,0 +1,97 @@
+#pragma once
+
+#include <type_traits>
+
+#include "tree/detail/ByValueIterator.h"
+#include "tree/detail/Check.h"
+#include "tree/detail/TreeAlgorithms.h"
+
+namespace Types::Detail {
+
+// A depth-first walk in one order (pre-, post- or in-order), yielding node pointers. It
+// stands on one node (null: past the end) with that node's place in its parent's list, and
+// keeps no stack: a step follows the links. A walk made by Over() covers one subtree and
+// ends where that subtree ends, whatever changes outside it; the pre-order walk made from a
+// node alone runs on through the rest of its whole tree (the deep_begin() form, which the
+// caller stops at deep_end()). Two iterators are equal when they stand on the same node.
+// TValue is T or const T; the mutable form converts to the const one.
+template <class TValue, EWalkOrder kOrder>
+class CWalkIterator : public CByValueIterator<TValue*> {
+  using algorithms = CTreeAlgorithms<std::remove_const_t<TValue>>;
+  using tree = typename algorithms::tree;
+
+ public:
+  CWalkIterator() = default;
+
+  // Effects: the pre-order walk from `node` (null: past the end) to the end of its tree.
+  explicit CWalkIterator(TValue* node) noexcept
+    requires(kOrder == EWalkOrder::kPreorder)
+      : m_cursor(algorithms::CursorAt(node)) {}
+
+  // Effects: the walk of `root`'s subtree, standing on its first node in kOrder.
+  // Complexity: O(1) in pre-order; O(k) otherwise, k the levels down to the first leaf.
+  static CWalkIterator Over(TValue& root) noexcept {
+    CWalkIterator walk;
+    walk.m_cursor = algorithms::CursorAt(&root);
+    walk.m_root = &root;
+    if constexpr (kOrder != EWalkOrder::kPreorder) {
+      algorithms::DescendToFirstLeaf(walk.m_cursor);
+    }
+    return walk;
+  }
+
+  template <class TOther>
+    requires(!std::is_same_v<TOther, TValue> && std::is_convertible_v<TOther*, TValue*>)
+  CWalkIterator(const CWalkIterator<TOther, kOrder>& other) noexcept  // NOLINT: implicit by design
+      : m_cursor{other.m_cursor.m_node, other.m_cursor.m_parent, other.m_cursor.m_position},
+        m_root(other.m_root) {}
+
+  TValue* operator*() const noexcept { return m_cursor.m_node; }
+
+  // A pre-order step past the end stays there; the other orders have an end to respect.
+  CWalkIterator& operator++() noexcept {
+    if constexpr (kOrder == EWalkOrder::kPreorder) {
+      algorithms::PreorderStep(m_cursor, m_root);
+    } else {
+      GENERICTREE_CHECK(m_cursor.m_node != nullptr, "walk iterator ++", "stepped at its end");
+      if constexpr (kOrder == EWalkOrder::kPostorder) {
+        algorithms::PostorderStep(m_cursor, m_root);
+      } else {
+        algorithms::InorderStep(m_cursor, m_root);
+      }
+    }
+    return *this;
+  }
+  CWalkIterator operator++(int) noexcept {
+    CWalkIterator before = *this;
+    ++*this;
+    return before;
+  }
+
+  // Requires: the iterator stands on a node.
+  // Effects: moves to the node after the subtree of the node it stands on, without entering
+  //   it (past the end when that leaves the walk's subtree).
+  // Complexity: O(1) amortised over a walk.
+  void skip_subtree() noexcept
+    requires(kOrder == EWalkOrder::kPreorder)
+  {
+    GENERICTREE_CHECK(m_cursor.m_node != nullptr, "deep iterator skip_subtree", "called at its end");
+    algorithms::SkipSubtree(m_cursor, m_root);
+  }
+
+  friend bool operator==(const CWalkIterator& a, const CWalkIterator& b) noexcept {
+    return a.m_cursor.m_node == b.m_cursor.m_node;
+  }
+
+  // True past the end of the walk's whole tree (a typed walk stops there, whatever its end).
+  friend bool IsPastTree(const CWalkIterator& walk) noexcept { return walk.m_cursor.m_node == nullptr; }
+
+ private:
+  template <class, EWalkOrder>
+  friend class CWalkIterator;
+
+  typename algorithms::template CCursor<TValue> m_cursor{};
+  const tree* m_root = nullptr;  // the subtree walked; null: no bound
+};
+
+}  // namespace Types::Detail

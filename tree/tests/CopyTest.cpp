@@ -1,0 +1,133 @@
+// Copying: every node by its own Clone(), in constant stack, cleanly when a Clone() fails,
+// and with copies nested inside copies.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "tree/GenericTree.h"
+#include "tree/tests/TestTree.h"
+
+using TestTree::CNode;
+using TestTree::CNodeA;
+using TestTree::Describe;
+using TestTree::Find;
+using TestTree::Parse;
+
+namespace {
+
+// A node that also owns a tree of its own, which its copy constructor copies: a copy that
+// starts while another is in progress.
+class CNodeWithTree : public CNode {
+ public:
+  CNodeWithTree(int label, std::unique_ptr<CNode> own) : CNode(label), m_own(std::move(own)) {}
+  CNodeWithTree(const CNodeWithTree& other) : CNode(other), m_own(other.m_own->Clone()) {}
+  CNode* Clone() const override {
+    CountClone();
+    return new CNodeWithTree(*this);
+  }
+  std::unique_ptr<CNode> m_own;
+};
+
+// The tree with the member trees of its CNodeWithTree nodes, each in brackets after its node.
+std::string DescribeWithMembers(const CNode& root) {
+  std::string text = Describe(root);
+  for (const CNode* node : root.subtree()) {
+    if (const auto* withTree = dynamic_cast<const CNodeWithTree*>(node)) {
+      text += " [" + std::to_string(node->m_label) + ": " + DescribeWithMembers(*withTree->m_own) + "]";
+    }
+  }
+  return text;
+}
+
+// n0(a1(a3 b4(n11)) b2(b5 a6 n7(n12 ...)) a8), where n7 also owns the tree n20(a21(n22) b23).
+std::unique_ptr<CNode> TreeWithAMemberTree() {
+  auto tree = Parse("n0(a1(a3 b4(n11)) b2(b5 a6) a8)");
+  auto withTree = std::make_unique<CNodeWithTree>(7, Parse("n20(a21(n22) b23)"));
+  withTree->AddChild(new CNode(12));
+  withTree->AddChild(new CNodeA(13));
+  Find(*tree, 2)->AddChild(std::move(withTree));
+  return tree;
+}
+
+}  // namespace
+
+TEST(Copy, NodeClassesThatCopyATreeOfTheirOwnCopyBothTrees) {
+  const auto tree = TreeWithAMemberTree();
+  const std::unique_ptr<CNode> copy(tree->Clone());
+  EXPECT_EQ(DescribeWithMembers(*copy), DescribeWithMembers(*tree));
+  const auto* source = dynamic_cast<const CNodeWithTree*>(Find(*tree, 7));
+  const auto* copied = dynamic_cast<const CNodeWithTree*>(Find(*copy, 7));
+  ASSERT_NE(copied, nullptr);
+  EXPECT_NE(copied->m_own.get(), source->m_own.get());
+  EXPECT_EQ(copied->m_own->GetParent(), nullptr);
+  EXPECT_EQ(copied->GetParent(), Find(*copy, 2));
+  EXPECT_EQ(Find(*copy, 12)->GetParent(), copied);
+  for (const CNode* node : copied->m_own->subtree()) {
+    EXPECT_NE(node, source->m_own.get()) << "the member tree's nodes are copies too";
+  }
+}
+
+// Clone() fails at its k-th call, for every k that a copy of the tree makes: the exception
+// reaches the caller, the clones made so far (member trees' too) are gone, and the source is
+// unchanged.
+TEST(Copy, CopyThatFailsPartWayLeaksNothing) {
+  const auto tree = TreeWithAMemberTree();
+  const std::string shape = DescribeWithMembers(*tree);
+  const int live = CNode::s_live;
+  int k = 0;
+  for (;; ++k) {
+    CNode::s_clonesLeft = k;
+    try {
+      std::unique_ptr<CNode> copy(tree->Clone());
+      CNode::s_clonesLeft = -1;
+      EXPECT_EQ(DescribeWithMembers(*copy), shape);
+      break;
+    } catch (const std::runtime_error&) {
+      CNode::s_clonesLeft = -1;
+    }
+    EXPECT_EQ(CNode::s_live, live) << "after a failure at clone " << k;
+    EXPECT_EQ(DescribeWithMembers(*tree), shape);
+  }
+  EXPECT_EQ(k, 16) << "one Clone() per node copied, member trees' nodes included";
+}
+
+TEST(Copy, CloneThatDoesNotCopyTheTreePartYieldsANodeWithoutChildren) {
+  class CForgetful : public CNode {
+   public:
+    using CNode::CNode;
+    CNode* Clone() const override { return new CForgetful(m_label); }
+  };
+  auto tree = Parse("n0(a1 b2)");
+  auto forgetful = std::make_unique<CForgetful>(3);
+  forgetful->AddChild(Parse("a4(b5)"));
+  Find(*tree, 1)->AddChild(std::move(forgetful));
+  const int live = CNode::s_live;
+
+  std::unique_ptr<CNode> copy(tree->Clone());
+  EXPECT_EQ(Describe(*copy), "n0(a1(n3) b2)");
+  EXPECT_EQ(CNode::s_live, live + 4) << "the clones made for the forgetful node's children are gone";
+}
+
+TEST(CopyDeathTest, CloneMustReturnANewNodeOfTheSourcesClass) {
+#if !GENERICTREE_CHECKS
+  GTEST_SKIP() << "checked in debug and hardened builds";
+#else
+  struct CForgotToOverride : CNodeA {
+    using CNodeA::CNodeA;
+  };
+  struct CReturnsNull : CNode {
+    using CNode::CNode;
+    CNode* Clone() const override { return nullptr; }
+  };
+  auto forgot = Parse("n0(a1)");
+  Find(*forgot, 1)->AddChild(new CForgotToOverride(2));
+  EXPECT_DEATH(std::unique_ptr<CNode>(forgot->Clone()), "Clone: returned an object of another class.*CForgotToOverride");
+  auto null = Parse("n0");
+  null->AddChild(new CReturnsNull(1));
+  EXPECT_DEATH(std::unique_ptr<CNode>(null->Clone()), "Clone: returned null.*CReturnsNull");
+#endif
+}
