@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
+#include "tree/detail/BreadthFirstIterator.h"
 #include "tree/detail/Check.h"
 #include "tree/detail/ChildIterator.h"
 #include "tree/detail/FullorderIterator.h"
@@ -39,6 +41,8 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   using const_inorder_iterator = Detail::CWalkIterator<const T, EWalkOrder::kInorder>;
   using fullorder_iterator = Detail::CFullorderIterator<T>;
   using const_fullorder_iterator = Detail::CFullorderIterator<const T>;
+  using breadth_first_iterator = Detail::CBreadthFirstIterator<T>;
+  using const_breadth_first_iterator = Detail::CBreadthFirstIterator<const T>;
   template <class U>
   using typed_iterator = Detail::CTypedIterator<iterator, U>;
   template <class U>
@@ -56,26 +60,42 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   // implements it as `return new X(*this);`.
   virtual T* Clone() const = 0;
 
-  // Requires: `child` is not null, has no parent, and is neither this node nor one of its
-  //   ancestors (the last checked in debug builds only).
-  // Effects: appends `child` as the last child; this node owns it from then on. When the
-  //   allocation throws, nothing has changed and the caller still owns `child`.
+  // Building. Requires: `child` is not null, has no parent, and is neither this node nor
+  //   one of its ancestors (the last checked in debug builds only); `position` is one of this
+  //   node's child positions or end().
+  // Effects: AddChild appends `child`; InsertChild inserts it before `position` (end()
+  //   appends, begin() prepends) and returns its position. This node owns it from then on.
+  //   When the allocation throws, nothing has changed and the caller still owns `child`.
   // Complexity: O(1); in debug builds, O(depth) when `child` has children (the cycle check).
-  void AddChild(T* child) {
-    GENERICTREE_CHECK(child != nullptr, "AddChild", "null child");
-    GENERICTREE_CHECK(algorithms::Parent(*child) == nullptr, "AddChild", "child has a parent");
-    GENERICTREE_CHECK(child != Self(), "AddChild", "child is this node, its own ancestor");
-    GENERICTREE_DEBUG_CHECK(!algorithms::WouldCycle(*this, child), "AddChild", "child is an ancestor of this node");
-    algorithms::Append(*this, child);
-  }
+  void AddChild(T* child) { Insert(end(), child, "AddChild"); }
+  iterator InsertChild(const_iterator position, T* child) { return Insert(position, child, "InsertChild"); }
 
-  // As AddChild(T*), for a node of T or of a class derived from it. When the allocation
-  // throws, `child` still owns the node (a by-value parameter would have destroyed it).
+  // As AddChild(T*) and InsertChild(T*), for a node of T or of a class derived from it.
+  // When the allocation throws, `child` still owns the node (a by-value parameter would
+  // have destroyed it).
   template <class U>
     requires std::is_convertible_v<U*, T*>
   void AddChild(std::unique_ptr<U>&& child) {
-    AddChild(static_cast<T*>(child.get()));
+    Insert(end(), static_cast<T*>(child.get()), "AddChild");
     child.release();  // owned by the list now
+  }
+  template <class U>
+    requires std::is_convertible_v<U*, T*>
+  iterator InsertChild(const_iterator position, std::unique_ptr<U>&& child) {
+    const iterator inserted = Insert(position, static_cast<T*>(child.get()), "InsertChild");
+    child.release();
+    return inserted;
+  }
+
+  // Effects: constructs a U (T or a class derived from it) from `args` and appends it;
+  //   returns it. If the allocation or the constructor throws, nothing has changed.
+  template <class U = T, class... TArgs>
+  U& EmplaceChild(TArgs&&... args) {
+    static_assert(std::is_base_of_v<T, U>, "EmplaceChild<U>: U must be T or a class derived from T");
+    auto child = std::make_unique<U>(std::forward<TArgs>(args)...);
+    U& added = *child;
+    AddChild(std::move(child));
+    return added;
   }
 
   // Requires: `child` is one of this node's children; no walk over this tree stands on
@@ -83,15 +103,94 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   // Effects: takes `child` and its subtree out of the list, makes it a root and returns it.
   // Complexity: O(1).
   std::unique_ptr<T> DetachChild(T* child) noexcept {
-    CheckChild(child, "DetachChild");
-    algorithms::Unlink(*this, child);
+    algorithms::Unlink(*this, CheckChild(child, "DetachChild"));
     return std::unique_ptr<T>(child);
   }
 
+  // Erasing. Requires: `position` is one of this node's children (not end()).
+  // Effects: EraseChild destroys that child with its subtree and returns the position after
+  //   it, so `it = EraseChild(it)` erases while iterating; EraseChildrenIf erases the
+  //   children for which `predicate(const T*)` holds and returns how many; ClearChildren
+  //   erases them all. Nodes are destroyed in the destructor's order, in constant stack. When
+  //   `predicate` throws, the children it had already judged stay erased (basic guarantee).
+  // Complexity: O(n) for the n nodes destroyed, plus one predicate call per child.
+  iterator EraseChild(const_iterator position) noexcept {
+    GENERICTREE_CHECK(position != end(), "EraseChild", "position is end()");
+    T* const child = *ListPosition(position);
+    CheckChild(child, "EraseChild");
+    const auto next = algorithms::Unlink(*this, child);
+    delete child;
+    return iterator(next);
+  }
+  template <class TPredicate>
+  std::size_t EraseChildrenIf(TPredicate predicate) noexcept(std::is_nothrow_invocable_v<TPredicate&, const T*>) {
+    std::size_t erased = 0;
+    for (auto it = begin(); it != end();) {
+      if (predicate(static_cast<const T*>(*it))) {
+        it = EraseChild(it);
+        ++erased;
+      } else {
+        ++it;
+      }
+    }
+    return erased;
+  }
+  void ClearChildren() noexcept { algorithms::DestroyChildren(*this); }
+
+  // Requires: `node` has a parent (give a root with AddChild or InsertChild instead) and is
+  //   neither this node nor one of its ancestors (checked in debug builds only); `position`
+  //   is one of this node's child positions or end().
+  // Effects: moves `node` with its subtree from under its parent, in this tree or another,
+  //   to before `position` under this node. Nothing is copied or allocated; every iterator
+  //   and pointer to a moved node stays valid. Moving a node before itself or before its next
+  //   sibling leaves it where it is.
+  // Complexity: O(1); in debug builds, O(depth) when `node` has children (the cycle check).
+  void MoveChild(const_iterator position, T* node) noexcept {
+    CheckPosition(position, "MoveChild");
+    GENERICTREE_CHECK(node != nullptr && algorithms::Parent(*node) != nullptr, "MoveChild",
+                      "node is null or a root (give a root with AddChild or InsertChild)");
+    GENERICTREE_CHECK(node != Self(), "MoveChild", "node is this node, its own ancestor");
+    GENERICTREE_DEBUG_CHECK(!algorithms::WouldCycle(*this, node), "MoveChild", "node is an ancestor of this node");
+    algorithms::Move(*this, ListPosition(position), node);
+  }
+
+  // Requires: `compare` is a strict weak order on const T*.
+  // Effects: sorts the children, stably; every iterator stays valid and keeps its node. When
+  //   `compare` throws, every child is still there, in an unspecified order.
+  // Complexity: O(k log k) comparisons for k children; no allocation.
+  template <class TCompare>
+  void SortChildren(TCompare compare) {
+    algorithms::Sort(*this, compare);
+  }
+
+  // Navigation: null where there is no such node. Complexity: O(1), but O(depth) for
+  // GetRoot and GetDepth (0 for a root).
   T* GetParent() noexcept { return algorithms::Parent(*Self()); }
   const T* GetParent() const noexcept { return algorithms::Parent(*Self()); }
-
+  T* GetFirstChild() noexcept { return IsLeaf() ? nullptr : Children().front(); }
+  const T* GetFirstChild() const noexcept { return IsLeaf() ? nullptr : Children().front(); }
+  T* GetLastChild() noexcept { return IsLeaf() ? nullptr : Children().back(); }
+  const T* GetLastChild() const noexcept { return IsLeaf() ? nullptr : Children().back(); }
+  T* GetNextSibling() noexcept { return algorithms::NextSibling(*Self()); }
+  const T* GetNextSibling() const noexcept { return algorithms::NextSibling(*Self()); }
+  T* GetPrevSibling() noexcept { return algorithms::PrevSibling(*Self()); }
+  const T* GetPrevSibling() const noexcept { return algorithms::PrevSibling(*Self()); }
+  T* GetRoot() noexcept { return algorithms::Root(*Self()); }
+  const T* GetRoot() const noexcept { return algorithms::Root(*Self()); }
+  std::size_t GetDepth() const noexcept { return algorithms::Depth(*this); }
+  bool IsRoot() const noexcept { return GetParent() == nullptr; }
+  bool IsLeaf() const noexcept { return Children().empty(); }
   std::size_t GetChildCount() const noexcept { return Children().size(); }
+
+  // Requires: `child` is one of this node's children.
+  // Effects: its position, for InsertChild, EraseChild or MoveChild next to it.
+  // Complexity: O(1).
+  iterator PositionOf(const T* child) noexcept {
+    return iterator(algorithms::PositionOf(*CheckChild(child, "PositionOf")));
+  }
+  const_iterator PositionOf(const T* child) const noexcept {
+    return const_iterator(algorithms::PositionOf(*CheckChild(child, "PositionOf")));
+  }
 
   // Requires: `child` is one of this node's children.
   // Effects: returns the node after `child`'s subtree in pre-order of the whole tree, or null.
@@ -164,8 +263,8 @@ class CGenericTree : public Detail::CTreeLinks<T> {
 
   // The walks as views, for range-for and the std::ranges algorithms. A subtree range ends
   // exactly where this node's subtree ends, whatever changes beyond it; making one is O(1).
-  Detail::CRange<iterator> children() noexcept { return {begin(), end()}; }
-  Detail::CRange<const_iterator> children() const noexcept { return {begin(), end()}; }
+  Detail::CChildRange<T> children() noexcept { return Detail::CChildRange<T>(*Self()); }
+  Detail::CChildRange<const T> children() const noexcept { return Detail::CChildRange<const T>(*Self()); }
   Detail::CRange<deep_iterator> subtree() noexcept { return {deep_iterator::Over(*Self()), {}}; }
   Detail::CRange<const_deep_iterator> subtree() const noexcept { return {const_deep_iterator::Over(*Self()), {}}; }
   Detail::CRange<postorder_iterator> postorder_subtree() noexcept { return {postorder_begin(), {}}; }
@@ -176,6 +275,13 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   Detail::CRange<fullorder_iterator> fullorder_subtree() noexcept { return {fullorder_iterator::Over(*Self()), {}}; }
   Detail::CRange<const_fullorder_iterator> fullorder_subtree() const noexcept {
     return {const_fullorder_iterator::Over(*Self()), {}};
+  }
+  // Level order: this node, its children, their children, ... (a queue of about one level).
+  Detail::CBreadthFirstRange<T, breadth_first_iterator> breadth_first() noexcept {
+    return Detail::CBreadthFirstRange<T, breadth_first_iterator>(*Self());
+  }
+  Detail::CBreadthFirstRange<const T, const_breadth_first_iterator> breadth_first() const noexcept {
+    return Detail::CBreadthFirstRange<const T, const_breadth_first_iterator>(*Self());
   }
   template <class U>
   Detail::CRange<typed_iterator<U>> typed_children() {
@@ -224,6 +330,20 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   TNode* CheckChild(TNode* child, [[maybe_unused]] const char* operation) const noexcept {
     GENERICTREE_CHECK(child != nullptr && algorithms::IsChildOf(*child, *this), operation, "not a child of this node");
     return child;
+  }
+
+  void CheckPosition([[maybe_unused]] const_iterator position, [[maybe_unused]] const char* operation) const noexcept {
+    GENERICTREE_CHECK(position == end() || algorithms::IsChildOf(**position, *this), operation,
+                      "position is not one of this node's children");
+  }
+
+  iterator Insert(const_iterator position, T* child, [[maybe_unused]] const char* operation) {
+    CheckPosition(position, operation);
+    GENERICTREE_CHECK(child != nullptr, operation, "null child");
+    GENERICTREE_CHECK(algorithms::Parent(*child) == nullptr, operation, "child has a parent");
+    GENERICTREE_CHECK(child != Self(), operation, "child is this node, its own ancestor");
+    GENERICTREE_DEBUG_CHECK(!algorithms::WouldCycle(*this, child), operation, "child is an ancestor of this node");
+    return iterator(algorithms::Insert(*this, ListPosition(position), child));
   }
 };
 

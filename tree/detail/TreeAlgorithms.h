@@ -43,6 +43,9 @@ struct CTreeAlgorithms {
     return static_cast<TNode*>(Links(node).m_parent);
   }
 
+  // Requires: `child` has a parent. Effects: its element in the parent's list.
+  static typename list::const_iterator PositionOf(const T& child) noexcept { return Links(child).m_position; }
+
   static bool IsChildOf(const T& child, const tree& parent) noexcept {
     return Links(child).m_parent == &parent;
   }
@@ -218,25 +221,89 @@ struct CTreeAlgorithms {
     return cursor.m_node;
   }
 
-  // Requires: `child` is a root.
-  // Effects: appends `child` to `parent`'s list and links it to `parent`. Strong guarantee:
-  //   when the list's allocation throws, neither the list nor `child` has changed.
+  // Requires: `child` is a root; `position` is in `parent`'s list (or its end).
+  // Effects: inserts `child` before `position` and links it to `parent`; returns its place.
+  //   Strong guarantee: when the list's allocation throws, neither the list nor `child` has
+  //   changed.
   // Complexity: O(1).
-  static void Append(tree& parent, T* child) {
-    parent.m_children.push_back(child);
+  static typename list::iterator Insert(tree& parent, typename list::const_iterator position, T* child) {
+    const auto inserted = parent.m_children.insert(position, child);
     tree& links = Links(*child);
     links.m_parent = &parent;
-    links.m_position = std::prev(parent.m_children.end());
+    links.m_position = inserted;
+    return inserted;
   }
 
   // Requires: `child` is in `parent`'s list.
-  // Effects: takes `child` (with its subtree) out of the list and makes it a root.
+  // Effects: takes `child` (with its subtree) out of the list and makes it a root; returns
+  //   the place after it.
   // Complexity: O(1).
-  static void Unlink(tree& parent, T* child) noexcept {
+  static typename list::iterator Unlink(tree& parent, T* child) noexcept {
     tree& links = Links(*child);
-    parent.m_children.erase(links.m_position);
+    const auto next = parent.m_children.erase(links.m_position);
     links.m_parent = nullptr;
     links.m_position = {};
+    return next;
+  }
+
+  // Requires: `node` has a parent; `position` is in `parent`'s list (or its end); `node` is
+  //   neither `parent` nor one of its ancestors.
+  // Effects: moves `node`, with its subtree, from its parent's list to before `position`. Its
+  //   element moves with it, so every iterator to it stays valid and now walks its new
+  //   siblings; moving it before itself or before its next sibling leaves it in place.
+  // Complexity: O(1); no allocation.
+  static void Move(tree& parent, typename list::const_iterator position, T* node) noexcept {
+    tree& links = Links(*node);
+    parent.m_children.splice(position, links.m_parent->m_children, links.m_position);
+    links.m_parent = &parent;
+  }
+
+  // Effects: the sibling after (before) `node` in its parent's list, or null.
+  // Complexity: O(1).
+  template <class TNode>
+  static TNode* NextSibling(TNode& node) noexcept {
+    auto& links = Links(node);
+    if (links.m_parent == nullptr) {
+      return nullptr;
+    }
+    const auto next = std::next(links.m_position);
+    return next == links.m_parent->m_children.end() ? nullptr : *next;
+  }
+  template <class TNode>
+  static TNode* PrevSibling(TNode& node) noexcept {
+    auto& links = Links(node);
+    if (links.m_parent == nullptr || links.m_position == links.m_parent->m_children.begin()) {
+      return nullptr;
+    }
+    return *std::prev(links.m_position);
+  }
+
+  // Effects: the root of `node`'s tree, and the number of edges up to it.
+  // Complexity: O(depth).
+  template <class TNode>
+  static TNode* Root(TNode& node) noexcept {
+    auto* top = &Links(node);
+    while (top->m_parent != nullptr) {
+      top = top->m_parent;
+    }
+    return static_cast<TNode*>(top);
+  }
+  static std::size_t Depth(const tree& node) noexcept {
+    std::size_t depth = 0;
+    for (const tree* up = node.m_parent; up != nullptr; up = up->m_parent) {
+      ++depth;
+    }
+    return depth;
+  }
+
+  // Requires: `compare` is a strict weak order on const T*.
+  // Effects: sorts `parent`'s list stably by relinking its elements, so every iterator stays
+  //   valid and keeps its node. If `compare` throws, every child is still in the list, in an
+  //   unspecified order.
+  // Complexity: O(k log k) comparisons for k children; no allocation.
+  template <class TCompare>
+  static void Sort(tree& parent, TCompare& compare) {
+    parent.m_children.sort([&compare](const T* a, const T* b) { return static_cast<bool>(compare(a, b)); });
   }
 
   // Requires: the last `count` elements of `roots` are roots.

@@ -24,13 +24,29 @@ constexpr bool IsForwardIteratorOf =
     std::is_same_v<typename std::iterator_traits<I>::difference_type, std::ptrdiff_t> &&
     std::is_same_v<typename std::iterator_traits<I>::iterator_category, std::input_iterator_tag>;
 
+// The child iterators go both ways, and claim it to the legacy algorithms too.
+template <class I, class TValue>
+constexpr bool IsBidirectionalIteratorOf =
+    std::bidirectional_iterator<I> && std::is_same_v<std::iter_value_t<I>, TValue> &&
+    std::is_same_v<std::iter_reference_t<I>, TValue> &&
+    std::is_same_v<typename std::iterator_traits<I>::iterator_category, std::bidirectional_iterator_tag>;
+
 template <class TMutable, class TConst>
 constexpr bool ConvertsOneWay =
     std::is_convertible_v<TMutable, TConst> && !std::is_convertible_v<TConst, TMutable>;
 
-static_assert(IsForwardIteratorOf<CNode::iterator, CNode*>);
-static_assert(IsForwardIteratorOf<CNode::const_iterator, const CNode*>);
+static_assert(IsBidirectionalIteratorOf<CNode::iterator, CNode*>);
+static_assert(IsBidirectionalIteratorOf<CNode::const_iterator, const CNode*>);
 static_assert(IsForwardIteratorOf<CNode::deep_iterator, CNode*>);
+static_assert(IsForwardIteratorOf<CNode::postorder_iterator, CNode*>);
+static_assert(IsForwardIteratorOf<CNode::const_postorder_iterator, const CNode*>);
+static_assert(IsForwardIteratorOf<CNode::inorder_iterator, CNode*>);
+static_assert(IsForwardIteratorOf<CNode::const_inorder_iterator, const CNode*>);
+static_assert(IsForwardIteratorOf<CNode::breadth_first_iterator, CNode*>);
+static_assert(IsForwardIteratorOf<CNode::const_breadth_first_iterator, const CNode*>);
+static_assert(std::forward_iterator<CNode::fullorder_iterator> &&
+              std::is_same_v<std::iter_reference_t<CNode::const_fullorder_iterator>,
+                             Types::Detail::CFullorderElement<const CNode>>);
 static_assert(IsForwardIteratorOf<CNode::const_deep_iterator, const CNode*>);
 static_assert(IsForwardIteratorOf<CNode::typed_iterator<CNodeA>, CNodeA*>);
 static_assert(IsForwardIteratorOf<CNode::const_typed_iterator<CNodeA>, const CNodeA*>);
@@ -39,18 +55,31 @@ static_assert(IsForwardIteratorOf<CNode::const_typed_deep_iterator<CNodeA>, cons
 
 static_assert(ConvertsOneWay<CNode::iterator, CNode::const_iterator>);
 static_assert(ConvertsOneWay<CNode::deep_iterator, CNode::const_deep_iterator>);
+static_assert(ConvertsOneWay<CNode::postorder_iterator, CNode::const_postorder_iterator>);
+static_assert(ConvertsOneWay<CNode::inorder_iterator, CNode::const_inorder_iterator>);
+static_assert(ConvertsOneWay<CNode::fullorder_iterator, CNode::const_fullorder_iterator>);
+static_assert(ConvertsOneWay<CNode::breadth_first_iterator, CNode::const_breadth_first_iterator>);
 static_assert(ConvertsOneWay<CNode::typed_iterator<CNodeA>, CNode::const_typed_iterator<CNodeA>>);
 static_assert(ConvertsOneWay<CNode::typed_deep_iterator<CNodeA>,
                              CNode::const_typed_deep_iterator<CNodeA>>);
 
+// Every range is a view that may be borrowed, so that an algorithm's result iterator
+// outlives the range object.
 template <class R, class TValue>
-constexpr bool IsForwardRangeOf =
-    std::ranges::forward_range<R> && std::is_same_v<std::ranges::range_value_t<R>, TValue>;
+constexpr bool IsForwardRangeOf = std::ranges::forward_range<R> && std::ranges::view<R> &&
+                                  std::ranges::borrowed_range<R> &&
+                                  std::is_same_v<std::ranges::range_value_t<R>, TValue>;
 
 static_assert(IsForwardRangeOf<decltype(std::declval<CNode&>().children()), CNode*>);
 static_assert(IsForwardRangeOf<decltype(std::declval<const CNode&>().children()), const CNode*>);
 static_assert(IsForwardRangeOf<decltype(std::declval<CNode&>().subtree()), CNode*>);
 static_assert(IsForwardRangeOf<decltype(std::declval<const CNode&>().subtree()), const CNode*>);
+static_assert(IsForwardRangeOf<decltype(std::declval<CNode&>().postorder_subtree()), CNode*>);
+static_assert(IsForwardRangeOf<decltype(std::declval<const CNode&>().inorder_subtree()), const CNode*>);
+static_assert(IsForwardRangeOf<decltype(std::declval<const CNode&>().breadth_first()), const CNode*>);
+static_assert(std::ranges::borrowed_range<decltype(std::declval<CNode&>().fullorder_subtree())>);
+static_assert(std::ranges::bidirectional_range<decltype(std::declval<CNode&>().children())> &&
+              std::ranges::sized_range<decltype(std::declval<const CNode&>().children())>);
 static_assert(
     IsForwardRangeOf<decltype(std::declval<CNode&>().typed_children<CNodeA>()), CNodeA*>);
 static_assert(IsForwardRangeOf<decltype(std::declval<const CNode&>().typed_children<CNodeA>()),

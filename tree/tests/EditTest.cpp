@@ -1,0 +1,184 @@
+// Inserting, emplacing, erasing, moving and sorting children, and what each keeps valid.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tree/GenericTree.h"
+#include "tree/tests/TestTree.h"
+
+using TestTree::CNode;
+using TestTree::CNodeA;
+using TestTree::CNodeB;
+using TestTree::Describe;
+using TestTree::Find;
+using TestTree::Labels;
+using TestTree::Parse;
+
+TEST(Edit, InsertChildPutsTheChildBeforeItsPositionAndReturnsIt) {
+  const struct {
+    const char* name;
+    int before;  // the label of the child at the position; -1 for end()
+    const char* expected;
+  } cases[] = {
+      {"begin() prepends", 1, "n0(a9 a1 a2 a3)"},
+      {"a middle position", 2, "n0(a1 a9 a2 a3)"},
+      {"end() appends", -1, "n0(a1 a2 a3 a9)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool owned : {false, true}) {
+      auto tree = Parse("n0(a1 a2 a3)");
+      const auto position = c.before < 0 ? tree->end() : tree->PositionOf(Find(*tree, c.before));
+      auto child = std::make_unique<CNodeA>(9);
+      CNode* raw = child.get();
+      const CNode::iterator inserted =
+          owned ? tree->InsertChild(position, std::move(child)) : tree->InsertChild(position, child.release());
+      EXPECT_EQ(*inserted, raw);
+      EXPECT_EQ(raw->GetParent(), tree.get());
+      EXPECT_EQ(Describe(*tree), c.expected);
+      EXPECT_EQ(Labels(tree->subtree()).size(), 5u);
+    }
+  }
+  // Before a node, through its parent.
+  auto tree = Parse("n0(a1(a2 a3))");
+  CNode* three = Find(*tree, 3);
+  three->GetParent()->InsertChild(three->GetParent()->PositionOf(three), std::make_unique<CNodeB>(4));
+  EXPECT_EQ(Describe(*tree), "n0(a1(a2 b4 a3))");
+}
+
+TEST(Edit, EmplaceChildBuildsTheNodeInPlaceAndAppendsIt) {
+  auto tree = Parse("n0(a1)");
+  CNodeB& added = tree->EmplaceChild<CNodeB>(7);
+  CNode& plain = tree->EmplaceChild(8);
+  EXPECT_EQ(Describe(*tree), "n0(a1 b7 n8)");
+  EXPECT_EQ(added.GetParent(), tree.get());
+  EXPECT_EQ(&plain, tree->GetLastChild());
+
+  struct CThrows : CNode {
+    explicit CThrows(int label) : CNode(label) { throw std::runtime_error("constructor failed"); }
+  };
+  const int live = CNode::s_live;
+  EXPECT_THROW(tree->EmplaceChild<CThrows>(9), std::runtime_error);
+  EXPECT_EQ(CNode::s_live, live);
+  EXPECT_EQ(Describe(*tree), "n0(a1 b7 n8)") << "a failed emplace changes nothing";
+}
+
+TEST(Edit, ErasingDestroysTheChildsSubtreeAndKeepsEveryOtherIteratorValid) {
+  auto tree = Parse("n0(a1(n5 n6) b2 a3(n7(n8)) b4)");
+  const int live = CNode::s_live;
+  // Iterators to the children that stay, and a deep walk standing on one of them.
+  const auto first = tree->PositionOf(Find(*tree, 1));
+  const auto fourth = tree->PositionOf(Find(*tree, 4));
+  auto deep = Find(*tree, 1)->subtree().begin();
+  ++deep;  // on n5
+
+  for (auto it = tree->begin(); it != tree->end();) {
+    it = dynamic_cast<CNodeA*>(*it) != nullptr && (*it)->m_label == 3 ? tree->EraseChild(it) : std::next(it);
+  }
+  EXPECT_EQ(Describe(*tree), "n0(a1(n5 n6) b2 b4)");
+  EXPECT_EQ(CNode::s_live, live - 3) << "a3, n7 and n8 are gone";
+  EXPECT_EQ(*first, Find(*tree, 1));
+  EXPECT_EQ(Labels(first, tree->end()), (std::vector<int>{1, 2, 4}));
+  EXPECT_EQ(Labels(std::prev(fourth), std::next(fourth)), (std::vector<int>{2, 4}));
+  EXPECT_EQ(Labels(deep, decltype(deep){}), (std::vector<int>{5, 6}));
+
+  EXPECT_EQ(tree->EraseChildrenIf([](const CNode* child) { return dynamic_cast<const CNodeB*>(child) != nullptr; }), 2u);
+  EXPECT_EQ(Describe(*tree), "n0(a1(n5 n6))");
+  EXPECT_EQ(tree->EraseChildrenIf([](const CNode*) { return false; }), 0u);
+  Find(*tree, 1)->ClearChildren();
+  EXPECT_EQ(Describe(*tree), "n0(a1)");
+  EXPECT_EQ(CNode::s_live, live - 7);
+  EXPECT_EQ(tree->EraseChild(tree->begin()), tree->end());
+  EXPECT_TRUE(tree->IsLeaf());
+}
+
+TEST(Edit, MoveChildRelinksTheSubtreeWithoutCopying) {
+  const struct {
+    const char* name;
+    int node, parent, before;  // before: the label at the position, -1 for end()
+    const char* tree;           // and, below, the other tree
+    const char* other;
+  } cases[] = {
+      {"to the front of its own list", 3, 0, 1, "n0(a3(n5) a1 b2)", "n10(n11)"},
+      {"before itself: no change", 2, 0, 2, "n0(a1 b2 a3(n5))", "n10(n11)"},
+      {"before its next sibling: no change", 1, 0, 2, "n0(a1 b2 a3(n5))", "n10(n11)"},
+      {"to the end of its own list", 1, 0, -1, "n0(b2 a3(n5) a1)", "n10(n11)"},
+      {"down into a sibling's subtree", 2, 5, -1, "n0(a1 a3(n5(b2)))", "n10(n11)"},
+      {"up to its grandparent", 5, 0, 1, "n0(n5 a1 b2 a3)", "n10(n11)"},
+      {"into another tree", 3, 10, 11, "n0(a1 b2)", "n10(a3(n5) n11)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto tree = Parse("n0(a1 b2 a3(n5))");
+    auto other = Parse("n10(n11)");
+    const int live = CNode::s_live;
+    CNode* node = Find(*tree, c.node);
+    CNode* parent = c.parent >= 10 ? Find(*other, c.parent) : Find(*tree, c.parent);
+    const auto position = c.before < 0 ? parent->end() : parent->PositionOf(c.before >= 10 ? Find(*other, c.before) : Find(*tree, c.before));
+    const CNode::iterator before = node->GetParent()->PositionOf(node);
+
+    parent->MoveChild(position, node);
+    EXPECT_EQ(Describe(*tree), c.tree);
+    EXPECT_EQ(Describe(*other), c.other);
+    EXPECT_EQ(CNode::s_live, live) << "nothing copied or destroyed";
+    EXPECT_EQ(node->GetParent(), parent);
+    EXPECT_EQ(*before, node) << "an iterator to the moved node stays valid";
+    EXPECT_EQ(Labels(parent->PositionOf(node), parent->end()), Labels(before, parent->end()))
+        << "and walks its new siblings";
+    EXPECT_EQ(Labels(tree->subtree()).size() + Labels(other->subtree()).size(), 7u);
+  }
+}
+
+TEST(Edit, SortChildrenIsStableAndKeepsIteratorsOnTheirNodes) {
+  auto tree = Parse("n0(b5 a3 b1 a4(n9) b3 a1)");
+  const auto onFour = tree->PositionOf(Find(*tree, 4));
+  tree->SortChildren([](const CNode* a, const CNode* b) { return a->m_label < b->m_label; });
+  EXPECT_EQ(Describe(*tree), "n0(b1 a1 a3 b3 a4(n9) b5)") << "equal labels keep their order";
+  EXPECT_EQ(*onFour, Find(*tree, 4));
+  EXPECT_EQ(Labels(onFour, tree->end()), (std::vector<int>{4, 5}));
+  EXPECT_EQ(Labels(tree->subtree()), (std::vector<int>{0, 1, 1, 3, 3, 4, 9, 5}));
+}
+
+TEST(Edit, RangeAlgorithmsReturnIteratorsIntoTheTree) {
+  auto tree = Parse("n0(a1(n5) b2)");
+  const auto found = std::ranges::find_if(tree->subtree(), [](const CNode* n) { return n->m_label == 5; });
+  EXPECT_EQ(*found, Find(*tree, 5));
+  // clang 14 cannot compile libstdc++ 12's range adaptors at all (their view_interface
+  // base), whatever the range; newer compilers can.
+#if !defined(__clang__) || __clang_major__ >= 15
+  auto reversed = tree->children() | std::views::reverse;
+  EXPECT_EQ(Labels(reversed.begin(), reversed.end()), (std::vector<int>{2, 1}));
+#endif
+  const auto children = tree->children();
+  EXPECT_EQ(Labels(std::make_reverse_iterator(children.end()), std::make_reverse_iterator(children.begin())),
+            (std::vector<int>{2, 1}));
+  EXPECT_EQ((*std::prev(std::as_const(*tree).end()))->m_label, 2);
+  EXPECT_EQ(std::ranges::size(tree->children()), 2u);
+}
+
+TEST(EditDeathTest, BrokenPreconditionsStopTheProgram) {
+#if !GENERICTREE_CHECKS
+  GTEST_SKIP() << "checked in debug and hardened builds";
+#else
+  auto tree = Parse("n0(n1(n2) n3)");
+  auto other = Parse("n7(n8)");
+  CNode* one = Find(*tree, 1);
+  CNode* two = Find(*tree, 2);
+  EXPECT_DEATH(tree->InsertChild(one->begin(), new CNode(9)), "InsertChild: position is not one of this node's children");
+  EXPECT_DEATH(tree->InsertChild(tree->begin(), two), "InsertChild: child has a parent");
+  EXPECT_DEATH(tree->EraseChild(tree->end()), "EraseChild: position is end");
+  EXPECT_DEATH(tree->EraseChild(one->begin()), "EraseChild: not a child of this node");
+  EXPECT_DEATH(tree->PositionOf(two), "PositionOf: not a child of this node");
+  EXPECT_DEATH(tree->MoveChild(tree->end(), other.get()), "MoveChild: node is null or a root");
+  EXPECT_DEATH(tree->MoveChild(tree->begin(), Find(*other, 8)->GetParent()), "MoveChild: node is null or a root");
+  EXPECT_DEATH(one->MoveChild(one->end(), one), "MoveChild: node is this node");
+#ifndef NDEBUG
+  EXPECT_DEATH(two->MoveChild(two->end(), one), "MoveChild: node is an ancestor of this node");
+#endif
+#endif
+}
