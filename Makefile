@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 export CMAKE_BUILD_PARALLEL_LEVEL ?= $(JOBS)
 export CTEST_PARALLEL_LEVEL ?= $(JOBS)
 
-.PHONY: all run test bench fuzz deps clean
+.PHONY: all run test bench fuzz package deps clean
 
 all: test
 
@@ -34,3 +34,7 @@ fuzz: deps
 	cmake --preset clang
 	cmake --build --preset clang --target tree_fuzz
 	scripts/run-fuzz build/clang/fuzz/tree_fuzz $${FUZZ_SECONDS:-300}
+
+package: deps
+	cmake --preset package
+	cmake --build --preset package

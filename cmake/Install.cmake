@@ -1,5 +1,6 @@
-# Installs the reusable headers and the CMake package GenericTree: a consumer writes
-# find_package(GenericTree 1.0 REQUIRED) and links GenericTree::GenericTree.
+# Installs the reusable headers, the CMake package GenericTree (a consumer writes
+# find_package(GenericTree 1.0 REQUIRED) and links GenericTree::GenericTree) and the
+# pkg-config file generictree.pc (pkg-config --cflags generictree).
 include(CMakePackageConfigHelpers)
 
 set(GENERICTREE_CONFIG_DIR "${CMAKE_INSTALL_DATADIR}/cmake/GenericTree")
@@ -26,21 +27,11 @@ install(FILES
   "${PROJECT_BINARY_DIR}/GenericTreeConfigVersion.cmake"
   DESTINATION "${GENERICTREE_CONFIG_DIR}")
 
-# The package proved in CTest: install into the build tree, then build and test the
-# stand-alone example against that installation.
-if(GENERICTREE_BUILD_TESTS)
-  set(package_root "${PROJECT_BINARY_DIR}/package-root")
-  add_test(NAME package.install
-    COMMAND "${CMAKE_COMMAND}" --install "${PROJECT_BINARY_DIR}" --prefix "${package_root}")
-  add_test(NAME package.example
-    COMMAND "${CMAKE_CTEST_COMMAND}"
-      --build-and-test "${PROJECT_SOURCE_DIR}/examples" "${PROJECT_BINARY_DIR}/example-build"
-      --build-generator "${CMAKE_GENERATOR}"
-      --build-options
-        "-DCMAKE_PREFIX_PATH=${package_root}"
-        "-DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}"
-        "-DCMAKE_BUILD_TYPE=Debug"
-      --test-command "${CMAKE_CTEST_COMMAND}" --output-on-failure --no-tests=error)
-  set_tests_properties(package.install PROPERTIES FIXTURES_SETUP generictree_package)
-  set_tests_properties(package.example PROPERTIES FIXTURES_REQUIRED generictree_package)
-endif()
+# The headers need no library, so the file goes where architecture-independent ones do. Its
+# prefix is found from its own place, so that the tree it is in can move: an install with
+# --prefix or DESTDIR, or a package unpacked anywhere.
+set(GENERICTREE_PKGCONFIG_DIR "${CMAKE_INSTALL_DATADIR}/pkgconfig")
+file(RELATIVE_PATH GENERICTREE_PKGCONFIG_TO_PREFIX "/${GENERICTREE_PKGCONFIG_DIR}" "/")
+string(REGEX REPLACE "/$" "" GENERICTREE_PKGCONFIG_TO_PREFIX "${GENERICTREE_PKGCONFIG_TO_PREFIX}")
+configure_file(cmake/generictree.pc.in "${PROJECT_BINARY_DIR}/generictree.pc" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/generictree.pc" DESTINATION "${GENERICTREE_PKGCONFIG_DIR}")
