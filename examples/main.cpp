@@ -1,13 +1,15 @@
-// (2 + 3 * 4) as a tree of expression nodes on Types::CGenericTree, printed in infix and
-// postfix order by visitors on two traversal strategies, evaluated by a third, and inspected
-// with typed iterators and ranges.
+// Expression trees on Types::CGenericTree: (2 + 3 * 4) printed in infix and postfix order by
+// visitors on two traversal strategies and evaluated by a third; then a symbolic expression
+// simplified in place (operands inserted, moved and erased while iterating) and printed with
+// parentheses from the full-order walk.
 
 #include <loki/Visitor.h>
 
 #include <iostream>
-#include <memory>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,7 @@ class CExpression : public Loki::BaseVisitable<>, public Types::CGenericTree<CEx
   CExpression() = default;
   CExpression(const CExpression& other) : Loki::BaseVisitable<>(other), Types::CGenericTree<CExpression>(other) {}
   ~CExpression() override = default;
+  virtual std::string Text() const = 0;  // a leaf's token, an operator's symbol
 };
 
 class CNumber : public CExpression {
@@ -26,19 +29,39 @@ class CNumber : public CExpression {
   explicit CNumber(int value) : m_value(value) {}
   void Accept(Loki::BaseVisitor& guest) override { AcceptImpl(*this, guest); }
   CExpression* Clone() const override { return new CNumber(*this); }
+  std::string Text() const override { return std::to_string(m_value); }
   int m_value;
 };
 
-class CSum : public CExpression {
+class CVariable : public CExpression {
+ public:
+  explicit CVariable(std::string name) : m_name(std::move(name)) {}
+  void Accept(Loki::BaseVisitor& guest) override { AcceptImpl(*this, guest); }
+  CExpression* Clone() const override { return new CVariable(*this); }
+  std::string Text() const override { return m_name; }
+  std::string m_name;
+};
+
+// An operator over any number of operands, with the operand that changes nothing.
+class COperator : public CExpression {
+ public:
+  virtual int Identity() const = 0;
+};
+
+class CSum : public COperator {
  public:
   void Accept(Loki::BaseVisitor& guest) override { AcceptImpl(*this, guest); }
   CExpression* Clone() const override { return new CSum(*this); }
+  std::string Text() const override { return " + "; }
+  int Identity() const override { return 0; }
 };
 
-class CProduct : public CExpression {
+class CProduct : public COperator {
  public:
   void Accept(Loki::BaseVisitor& guest) override { AcceptImpl(*this, guest); }
   CExpression* Clone() const override { return new CProduct(*this); }
+  std::string Text() const override { return " * "; }
+  int Identity() const override { return 1; }
 };
 
 // Writes a token per node, in the order of its strategy.
@@ -53,7 +76,12 @@ class CTokenWriter : public Loki::BaseVisitor,
   std::string m_text;
 
  private:
-  void Write(const std::string& token) { m_text += (m_text.empty() ? "" : " ") + token; }
+  void Write(const std::string& token) {
+    if (!m_text.empty()) {
+      m_text += ' ';
+    }
+    m_text += token;
+  }
 };
 
 class CInfixWriter : public CTokenWriter, public Types::CVisitorLeftToRight<CInfixWriter, CExpression> {};
@@ -82,6 +110,49 @@ class CEvaluator : public Loki::BaseVisitor,
   }
 };
 
+// Infix with parentheses around every operator but the outermost. The full-order walk says
+// when an operator's operands begin and end, so no stack is needed.
+std::string Parenthesised(const CExpression& root) {
+  std::string text;
+  for (auto [node, leaving] : root.fullorder_subtree()) {
+    if (!leaving && node != &root && node->GetPrevSibling() != nullptr) {
+      text += node->GetParent()->Text();
+    }
+    if (node->IsLeaf()) {
+      text += leaving ? "" : node->Text();
+    } else if (node != &root) {
+      text += leaving ? ")" : "(";
+    }
+  }
+  return text;
+}
+
+// Rewrites the operands of one operator, which are simplified already: an operand that is the
+// same operator gives it its own operands ((a + (b + c)) is a + b + c), an identity operand
+// goes (x * 1 is x), and an operator with one operand left is replaced by that operand.
+void SimplifyOperands(CExpression& node) {
+  const auto* op = dynamic_cast<const COperator*>(&node);
+  if (op == nullptr) {
+    return;
+  }
+  for (auto it = node.begin(); it != node.end();) {
+    CExpression* operand = *it;
+    const auto* number = dynamic_cast<const CNumber*>(operand);
+    const bool sameOperator = typeid(*operand) == typeid(node);
+    const bool single = dynamic_cast<const COperator*>(operand) != nullptr && operand->GetChildCount() == 1;
+    if (sameOperator || single) {
+      while (!operand->IsLeaf()) {
+        node.MoveChild(it, operand->GetFirstChild());  // before the operand, in order
+      }
+      it = node.EraseChild(it);
+    } else if (number != nullptr && number->m_value == op->Identity()) {
+      it = node.EraseChild(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 int main() {
   auto expression = std::make_unique<CSum>();
   expression->AddChild(std::make_unique<CNumber>(2));
@@ -109,5 +180,31 @@ int main() {
             << "postfix: " << postfix.m_text << '\n'
             << "value: " << evaluator.m_stack.back() << '\n'
             << "numbers: " << numbers << ", products: " << products << '\n';
+
+  // x * (y + 0 + (z + 3)) * (1 * w) * (v), built as written, then the simplifier applied to
+  // every operator, operands first (it changes only what the post-order walk has finished).
+  CProduct symbolic;
+  symbolic.EmplaceChild<CVariable>("x");
+  CSum& sum = symbolic.EmplaceChild<CSum>();
+  sum.EmplaceChild<CVariable>("y");
+  sum.EmplaceChild<CNumber>(0);
+  CSum& inner = sum.EmplaceChild<CSum>();
+  inner.EmplaceChild<CVariable>("z");
+  inner.EmplaceChild<CNumber>(3);
+  CProduct& scaled = symbolic.EmplaceChild<CProduct>();
+  scaled.EmplaceChild<CNumber>(1);
+  scaled.EmplaceChild<CVariable>("w");
+  symbolic.EmplaceChild<CSum>().EmplaceChild<CVariable>("v");
+  std::cout << "before: " << Parenthesised(symbolic) << '\n';
+  for (CExpression* node : symbolic.postorder_subtree()) {
+    SimplifyOperands(*node);
+  }
+  std::cout << "simplified: " << Parenthesised(symbolic) << '\n';
+  // Constants to the front: the sum's 3 moves before its first operand, and a factor 2 is
+  // inserted before the product's first.
+  CExpression& firstSum = **symbolic.typed_children<CSum>().begin();
+  firstSum.MoveChild(firstSum.begin(), *firstSum.typed_children<CNumber>().begin());
+  symbolic.InsertChild(symbolic.begin(), std::make_unique<CNumber>(2));
+  std::cout << "reordered: " << Parenthesised(symbolic) << '\n';
   return 0;
 }

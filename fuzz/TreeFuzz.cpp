@@ -1,12 +1,15 @@
 // libFuzzer target: the input is a sequence of operations on a forest of demo nodes (make,
-// append a root under a node of another tree, clone, detach, walk and check, destroy a root).
-// Every walk is checked against invariants that hold for any tree.
+// append or insert a root under a node of another tree, emplace, clone, detach, erase one
+// child or by a predicate, clear, move, sort, walk and check, destroy a root). Every walk is
+// checked against invariants that hold for any tree.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "nodes/Nodes.h"
@@ -167,6 +170,99 @@ class CForest {
     }
   }
 
+  void Insert(std::uint8_t root, std::uint8_t target) {
+    if (m_roots.empty() || m_nodes.empty()) {
+      return;
+    }
+    const std::size_t r = root % m_roots.size();
+    CNodeBase* parent = m_nodes[target % m_nodes.size()];
+    if (IsIn(parent, m_roots[r].get())) {
+      return;
+    }
+    auto position = parent->begin();
+    std::advance(position, static_cast<std::ptrdiff_t>(root % (parent->GetChildCount() + 1)));
+    CNodeBase* child = m_roots[r].get();
+    Check(*parent->InsertChild(position, std::move(m_roots[r])) == child && child->GetParent() == parent);
+    m_roots.erase(m_roots.begin() + static_cast<std::ptrdiff_t>(r));
+  }
+
+  void Emplace(std::uint8_t kind, std::uint8_t target) {
+    if (m_nodes.empty() || m_nodes.size() >= kMaxNodes) {
+      return;
+    }
+    CNodeBase& parent = *m_nodes[target % m_nodes.size()];
+    CNodeBase* node = kind % 3 == 0   ? &parent.EmplaceChild()
+                      : kind % 3 == 1 ? static_cast<CNodeBase*>(&parent.EmplaceChild<CNodeDerived1>())
+                                      : &parent.EmplaceChild<CNodeDerived2>();
+    Check(parent.GetLastChild() == node && node->GetParent() == &parent);
+    m_nodes.push_back(node);
+  }
+
+  // Erases `which`'s subtree or, by class, every child of it that is a CNodeDerived2.
+  void Erase(std::uint8_t which, bool byClass) {
+    if (m_nodes.empty()) {
+      return;
+    }
+    CNodeBase* node = m_nodes[which % m_nodes.size()];
+    if (byClass) {
+      std::vector<CNodeBase*> doomed;
+      for (CNodeBase* child : node->typed_children<CNodeDerived2>()) {
+        doomed.push_back(child);
+      }
+      Forget(doomed);
+      Check(node->EraseChildrenIf([](const CNodeBase* c) { return dynamic_cast<const CNodeDerived2*>(c) != nullptr; }) ==
+            doomed.size());
+      Check(node->typed_begin<CNodeDerived2>() == node->typed_end<CNodeDerived2>());
+      return;
+    }
+    CNodeBase* parent = node->GetParent();
+    if (parent == nullptr) {
+      return;
+    }
+    CNodeBase* next = node->GetNextSibling();
+    Forget({node});
+    const auto after = parent->EraseChild(parent->PositionOf(node));
+    Check(after == parent->end() ? next == nullptr : *after == next);
+  }
+
+  void Clear(std::uint8_t which) {
+    if (m_nodes.empty()) {
+      return;
+    }
+    CNodeBase* node = m_nodes[which % m_nodes.size()];
+    Forget(std::vector<CNodeBase*>(node->begin(), node->end()));
+    node->ClearChildren();
+    Check(node->IsLeaf());
+  }
+
+  // Moves `which` (not a root) before a child of `target`, unless that would close a cycle.
+  void Move(std::uint8_t which, std::uint8_t target) {
+    if (m_nodes.empty()) {
+      return;
+    }
+    CNodeBase* node = m_nodes[which % m_nodes.size()];
+    CNodeBase* parent = m_nodes[target % m_nodes.size()];
+    if (node->IsRoot() || IsIn(parent, node)) {
+      return;
+    }
+    auto position = parent->begin();
+    std::advance(position, static_cast<std::ptrdiff_t>(which % (parent->GetChildCount() + 1)));
+    parent->MoveChild(position, node);
+    Check(node->GetParent() == parent && *parent->PositionOf(node) == node);
+  }
+
+  void Sort(std::uint8_t which) {
+    if (m_nodes.empty()) {
+      return;
+    }
+    CNodeBase* node = m_nodes[which % m_nodes.size()];
+    const std::size_t children = node->GetChildCount();
+    node->SortChildren([](const CNodeBase* a, const CNodeBase* b) { return a->GetName() < b->GetName(); });
+    Check(node->GetChildCount() == children &&
+          std::is_sorted(node->begin(), node->end(),
+                         [](const CNodeBase* a, const CNodeBase* b) { return a->GetName() < b->GetName(); }));
+  }
+
   void Walk(std::uint8_t which) {
     if (!m_nodes.empty()) {
       CheckWalks(*m_nodes[which % m_nodes.size()]);
@@ -178,12 +274,20 @@ class CForest {
       return;
     }
     const std::size_t r = which % m_roots.size();
-    std::vector<CNodeBase*> gone(m_roots[r]->deep_begin(), m_roots[r]->deep_end());
+    Forget({m_roots[r].get()});
+    m_roots.erase(m_roots.begin() + static_cast<std::ptrdiff_t>(r));
+  }
+
+  // Drops the nodes of the subtrees of `tops` from the list of live nodes.
+  void Forget(const std::vector<CNodeBase*>& tops) {
+    std::vector<CNodeBase*> gone;
+    for (CNodeBase* top : tops) {
+      gone.insert(gone.end(), top->deep_begin(), top->deep_end());
+    }
     std::sort(gone.begin(), gone.end());
     m_nodes.erase(std::remove_if(m_nodes.begin(), m_nodes.end(),
                                  [&](CNodeBase* n) { return std::binary_search(gone.begin(), gone.end(), n); }),
                   m_nodes.end());
-    m_roots.erase(m_roots.begin() + static_cast<std::ptrdiff_t>(r));
   }
 
   void CheckAll() {
@@ -207,13 +311,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t at = 0; at + 2 < size; at += 3) {
     const std::uint8_t a = data[at + 1];
     const std::uint8_t b = data[at + 2];
-    switch (data[at] % 6) {
+    switch (data[at] % 13) {
       case 0: forest.Make(a); break;
       case 1: forest.Append(a, b); break;
       case 2: forest.Clone(a); break;
       case 3: forest.Detach(a); break;
       case 4: forest.Walk(a); break;
-      default: forest.Destroy(a); break;
+      case 5: forest.Destroy(a); break;
+      case 6: forest.Insert(a, b); break;
+      case 7: forest.Emplace(a, b); break;
+      case 8: forest.Erase(a, b % 2 != 0); break;
+      case 9: forest.Clear(a); break;
+      case 10: forest.Move(a, b); break;
+      case 11: forest.Sort(a); break;
+      default: forest.Walk(b); break;
     }
   }
   forest.CheckAll();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <new>
 #include <string>
@@ -91,6 +92,36 @@ TEST(AllocationFailure, AddChildLeavesTheListAndTheChildAsTheyWere) {
                       });
   EXPECT_EQ(owned, nullptr);
   EXPECT_EQ(raw->GetParent(), parent.get());
+}
+
+TEST(AllocationFailure, InsertChildAndEmplaceChildChangeNothingWhenTheyFail) {
+  const auto parent = ThreeLevelTree();
+  const std::string before = Describe(*parent);
+  auto raw = std::make_unique<CNodeDerived1>();
+  FailEveryAllocation([&] { parent->InsertChild(parent->begin(), raw.get()); },
+                      [&](std::size_t) {
+                        EXPECT_EQ(Describe(*parent), before);
+                        EXPECT_EQ(raw->GetParent(), nullptr);
+                      });
+  EXPECT_EQ(*parent->begin(), raw.release());  // owned by the parent now
+
+  auto owned = std::make_unique<CNodeDerived2>();
+  CNodeBase* inserted = owned.get();
+  const std::string withFirst = Describe(*parent);
+  FailEveryAllocation([&] { parent->InsertChild(std::next(parent->begin()), std::move(owned)); },
+                      [&](std::size_t) {
+                        EXPECT_EQ(Describe(*parent), withFirst);
+                        ASSERT_EQ(owned.get(), inserted) << "the caller still owns the child";
+                      });
+  EXPECT_EQ(*std::next(parent->begin()), inserted);
+
+  const std::string withBoth = Describe(*parent);
+  CNodeBase* emplaced = nullptr;
+  const std::size_t allocations = FailEveryAllocation(
+      [&] { emplaced = &parent->EmplaceChild<CNodeDerived1>(); },
+      [&](std::size_t) { EXPECT_EQ(Describe(*parent), withBoth); });
+  EXPECT_EQ(allocations, 2u) << "the node and its list element";
+  EXPECT_EQ(parent->GetLastChild(), emplaced);
 }
 
 TEST(AllocationFailure, BuildingTheDemoTreeLeaksNothing) {
