@@ -87,18 +87,17 @@ struct CTreeAlgorithms {
   }
 
   // Requires: the cursor stands on a node of `root`'s subtree (any node when `root` is null).
-  // Effects: moves it past its node's subtree, in pre-order: to the next sibling, else to the
-  //   next sibling of the nearest ancestor below `root` that has one, else null.
-  // Complexity: O(1 + k), k the ancestors climbed; over a whole walk every edge is climbed
-  //   once, so a step costs O(1) amortised.
-  template <class TNode>
-  static void SkipSubtree(CCursor<TNode>& cursor, const tree* root) noexcept {
+  // Effects: climbs from it towards `root`. At each level, `level(cursor, parent, position)`
+  //   (position: the element, in parent's list, of the node climbed from) may place the cursor
+  //   and return true, which ends the climb; the cursor goes null on leaving `root`.
+  // Complexity: O(1 + k), k the levels climbed, plus the calls of `level`.
+  template <class TNode, class TLevel>
+  static void Climb(CCursor<TNode>& cursor, const tree* root, TLevel level) noexcept {
     const tree* node = &Links(*cursor.m_node);
     auto* parent = cursor.m_parent;
     auto position = cursor.m_position;
     while (node != root && parent != nullptr) {
-      if (++position != parent->m_children.cend()) {
-        cursor = {*position, parent, position};
+      if (level(cursor, parent, position)) {
         return;
       }
       node = parent;
@@ -106,6 +105,22 @@ struct CTreeAlgorithms {
       parent = parent->m_parent;
     }
     cursor = {};
+  }
+
+  // Requires: the cursor stands on a node of `root`'s subtree (any node when `root` is null).
+  // Effects: moves it past its node's subtree, in pre-order: to the next sibling, else to the
+  //   next sibling of the nearest ancestor below `root` that has one, else null.
+  // Complexity: O(1 + k), k the ancestors climbed; over a whole walk every edge is climbed
+  //   once, so a step costs O(1) amortised.
+  template <class TNode>
+  static void SkipSubtree(CCursor<TNode>& cursor, const tree* root) noexcept {
+    Climb(cursor, root, [](CCursor<TNode>& at, auto* parent, auto position) {
+      if (++position == parent->m_children.cend()) {
+        return false;
+      }
+      at = {*position, parent, position};
+      return true;
+    });
   }
 
   // Effects: moves the cursor to its node's pre-order successor: the first child, else past
@@ -160,24 +175,18 @@ struct CTreeAlgorithms {
         return;
       }
     }
-    const tree* node = &links;
-    auto* parent = cursor.m_parent;
-    auto position = cursor.m_position;
-    while (node != root && parent != nullptr) {
+    Climb(cursor, root, [](CCursor<TNode>& at, auto* parent, auto position) {
       if (position == parent->m_children.cbegin()) {
-        cursor = CursorAt(static_cast<TNode*>(parent));  // back from the first child: its turn
-        return;
+        at = CursorAt(static_cast<TNode*>(parent));  // back from the first child: its turn
+        return true;
       }
-      if (++position != parent->m_children.cend()) {
-        cursor = {*position, parent, position};
-        DescendToFirstLeaf(cursor);
-        return;
+      if (++position == parent->m_children.cend()) {
+        return false;
       }
-      node = parent;
-      position = parent->m_position;
-      parent = parent->m_parent;
-    }
-    cursor = {};
+      at = {*position, parent, position};
+      DescendToFirstLeaf(at);
+      return true;
+    });
   }
 
   // Requires: the cursor stands on a node of `root`'s subtree; `leaving` tells which pass.

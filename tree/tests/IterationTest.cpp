@@ -14,14 +14,13 @@ using TestTree::CNode;
 using TestTree::CNodeA;
 using TestTree::CNodeB;
 using TestTree::Find;
+using TestTree::LabelOf;
 using TestTree::Labels;
 using TestTree::Parse;
 
 namespace {
 
 constexpr int kNull = -1;
-
-int LabelOf(const CNode* node) { return node == nullptr ? kNull : node->m_label; }
 
 struct CDeepCase {
   int start;

@@ -12,14 +12,13 @@
 #include "tree/tests/TestTree.h"
 
 using TestTree::CNode;
+using TestTree::LabelOf;
 using TestTree::Labels;
 using TestTree::Parse;
 
 namespace {
 
 constexpr int kNone = -1;
-
-int LabelOf(const CNode* node) { return node == nullptr ? kNone : node->m_label; }
 
 }  // namespace
 

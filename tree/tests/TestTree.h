@@ -127,6 +127,9 @@ std::vector<int> Labels(TIterator first, TIterator last) {
   return labels;
 }
 
+// A node's label; -1 for none.
+inline int LabelOf(const CNode* node) { return node == nullptr ? -1 : node->m_label; }
+
 // The labels of what a range yields, in order.
 template <class TRange>
 std::vector<int> Labels(const TRange& range) {

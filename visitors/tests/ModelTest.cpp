@@ -14,6 +14,7 @@
 #include "nodes/Nodes.h"
 #include "visitors/TraversalStrategies.h"
 #include "visitors/Visitors.h"
+#include "visitors/tests/Recorder.h"
 
 namespace {
 
@@ -98,14 +99,6 @@ std::unique_ptr<CNodeBase> Make(char kind) {
 }
 
 bool Matches(char kind, char wanted) { return wanted == 'b' || kind == wanted; }
-
-template <template <class, class> class TStrategy>
-class CRecorder : public CVisitorBase, public TStrategy<CRecorder<TStrategy>, CNodeBase> {
- public:
-  using CVisitorBase::Visit;
-  void Visit(CNodeBase& node) override { m_visited.push_back(&node); }
-  std::vector<const CNodeBase*> m_visited;
-};
 
 class RandomForests : public ::testing::Test {
  protected:

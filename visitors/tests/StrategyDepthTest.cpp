@@ -12,17 +12,9 @@
 #include "tree/tests/SmallStack.h"
 #include "visitors/TraversalStrategies.h"
 #include "visitors/Visitors.h"
+#include "visitors/tests/Recorder.h"
 
 namespace {
-
-// Records the nodes it visits, every class through the base overload, in TStrategy's order.
-template <template <class, class> class TStrategy>
-class CRecorder : public CVisitorBase, public TStrategy<CRecorder<TStrategy>, CNodeBase> {
- public:
-  using CVisitorBase::Visit;
-  void Visit(CNodeBase& node) override { m_visited.push_back(&node); }
-  std::vector<const CNodeBase*> m_visited;
-};
 
 template <template <class, class> class TStrategy>
 std::vector<const CNodeBase*> VisitOnSmallStack(CNodeBase& root) {
