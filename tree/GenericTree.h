@@ -65,26 +65,22 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   //   node's child positions or end().
   // Effects: AddChild appends `child`; InsertChild inserts it before `position` (end()
   //   appends, begin() prepends) and returns its position. This node owns it from then on.
-  //   When the allocation throws, nothing has changed and the caller still owns `child`.
+  //   Nothing is allocated (the list element lives in the child), so neither can fail.
   // Complexity: O(1); in debug builds, O(depth) when `child` has children (the cycle check).
-  void AddChild(T* child) { Insert(end(), child, "AddChild"); }
-  iterator InsertChild(const_iterator position, T* child) { return Insert(position, child, "InsertChild"); }
+  void AddChild(T* child) noexcept { Insert(end(), child, "AddChild"); }
+  iterator InsertChild(const_iterator position, T* child) noexcept { return Insert(position, child, "InsertChild"); }
 
-  // As AddChild(T*) and InsertChild(T*), for a node of T or of a class derived from it.
-  // When the allocation throws, `child` still owns the node (a by-value parameter would
-  // have destroyed it).
+  // As AddChild(T*) and InsertChild(T*), for a node of T or of a class derived from it,
+  // taking ownership from `child`.
   template <class U>
     requires std::is_convertible_v<U*, T*>
-  void AddChild(std::unique_ptr<U>&& child) {
-    Insert(end(), static_cast<T*>(child.get()), "AddChild");
-    child.release();  // owned by the list now
+  void AddChild(std::unique_ptr<U>&& child) noexcept {
+    Insert(end(), static_cast<T*>(child.release()), "AddChild");
   }
   template <class U>
     requires std::is_convertible_v<U*, T*>
-  iterator InsertChild(const_iterator position, std::unique_ptr<U>&& child) {
-    const iterator inserted = Insert(position, static_cast<T*>(child.get()), "InsertChild");
-    child.release();
-    return inserted;
+  iterator InsertChild(const_iterator position, std::unique_ptr<U>&& child) noexcept {
+    return Insert(position, static_cast<T*>(child.release()), "InsertChild");
   }
 
   // Effects: constructs a U (T or a class derived from it) from `args` and appends it;
@@ -304,8 +300,9 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   CGenericTree() noexcept = default;
 
   // Clones every child of `other`, first to last, with its subtree, into a new root, each by
-  // its own Clone(), in constant stack (Detail::CTreeCopy). If a Clone() throws, the clones
-  // made so far are destroyed before the exception leaves; `other` is never changed. The new
+  // its own Clone(), in constant stack (Detail::CTreeCopy). If a Clone() throws (an
+  // allocation failure among others), the clones made so far are destroyed before the
+  // exception leaves; `other` is never changed. The new
   // children's parent links name this base part: T is not constructed yet, so the conversion
   // to T* waits until GetParent() is asked.
   CGenericTree(const CGenericTree& other) : Detail::CTreeLinks<T>() {
@@ -337,7 +334,7 @@ class CGenericTree : public Detail::CTreeLinks<T> {
                       "position is not one of this node's children");
   }
 
-  iterator Insert(const_iterator position, T* child, [[maybe_unused]] const char* operation) {
+  iterator Insert(const_iterator position, T* child, [[maybe_unused]] const char* operation) noexcept {
     CheckPosition(position, operation);
     GENERICTREE_CHECK(child != nullptr, operation, "null child");
     GENERICTREE_CHECK(algorithms::Parent(*child) == nullptr, operation, "child has a parent");

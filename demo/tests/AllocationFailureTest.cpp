@@ -64,70 +64,43 @@ TEST(AllocationFailure, CloneLeavesNothingBehindAndTheSourceUnchanged) {
   const std::size_t allocations = FailEveryAllocation(
       [&] { copy.reset(tree->Clone()); },
       [&](std::size_t k) { EXPECT_EQ(Describe(*tree), before) << "after failing allocation " << k; });
-  EXPECT_EQ(allocations, 11u) << "six nodes and five list elements";
+  EXPECT_EQ(allocations, 6u) << "one per node: their list elements live in them";
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->GetParent(), nullptr);
   EXPECT_EQ(copy->GetChildCount(), 2u);
 }
 
-TEST(AllocationFailure, AddChildLeavesTheListAndTheChildAsTheyWere) {
+// A child's element in its parent's list lives in the child: linking allocates nothing, so
+// it cannot fail, and only making a node can.
+TEST(AllocationFailure, LinkingAllocatesNothingAndOnlyMakingANodeCanFail) {
   const auto parent = ThreeLevelTree();
+  const auto nothingLeft = [](std::size_t) { ADD_FAILURE() << "no allocation should have failed"; };
+  auto first = std::make_unique<CNodeDerived1>();
+  CNodeBase* second = new CNodeDerived2;
+  auto third = std::make_unique<CNodeBase>();
+  CNodeBase* const firstNode = first.get();
+  const std::size_t live = CountingNew::Live();
+  EXPECT_EQ(FailEveryAllocation([&] { parent->AddChild(std::move(first)); }, nothingLeft), 0u);
+  EXPECT_EQ(FailEveryAllocation([&] { parent->InsertChild(parent->begin(), second); }, nothingLeft), 0u);
+  EXPECT_EQ(FailEveryAllocation([&] { parent->InsertChild(parent->PositionOf(firstNode), std::move(third)); }, nothingLeft),
+            0u);
+  EXPECT_EQ(FailEveryAllocation([&] { parent->MoveChild(parent->end(), second); }, nothingLeft), 0u);
+  EXPECT_EQ(CountingNew::Live(), live);
+  EXPECT_EQ(parent->GetChildCount(), 5u);
+
   const std::string before = Describe(*parent);
-  auto child = std::make_unique<CNodeDerived1>();
-  FailEveryAllocation([&] { parent->AddChild(child.get()); },
-                      [&](std::size_t) {
-                        EXPECT_EQ(Describe(*parent), before);
-                        EXPECT_EQ(child->GetParent(), nullptr);
-                      });
-  CNodeBase* added = child.release();  // owned by the parent now
-  EXPECT_EQ(added->GetParent(), parent.get());
-
-  auto owned = std::make_unique<CNodeDerived2>();
-  CNodeBase* raw = owned.get();
-  const std::string withFirst = Describe(*parent);
-  FailEveryAllocation([&] { parent->AddChild(std::move(owned)); },
-                      [&](std::size_t) {
-                        EXPECT_EQ(Describe(*parent), withFirst);
-                        ASSERT_EQ(owned.get(), raw) << "the caller still owns the child";
-                      });
-  EXPECT_EQ(owned, nullptr);
-  EXPECT_EQ(raw->GetParent(), parent.get());
-}
-
-TEST(AllocationFailure, InsertChildAndEmplaceChildChangeNothingWhenTheyFail) {
-  const auto parent = ThreeLevelTree();
-  const std::string before = Describe(*parent);
-  auto raw = std::make_unique<CNodeDerived1>();
-  FailEveryAllocation([&] { parent->InsertChild(parent->begin(), raw.get()); },
-                      [&](std::size_t) {
-                        EXPECT_EQ(Describe(*parent), before);
-                        EXPECT_EQ(raw->GetParent(), nullptr);
-                      });
-  EXPECT_EQ(*parent->begin(), raw.release());  // owned by the parent now
-
-  auto owned = std::make_unique<CNodeDerived2>();
-  CNodeBase* inserted = owned.get();
-  const std::string withFirst = Describe(*parent);
-  FailEveryAllocation([&] { parent->InsertChild(std::next(parent->begin()), std::move(owned)); },
-                      [&](std::size_t) {
-                        EXPECT_EQ(Describe(*parent), withFirst);
-                        ASSERT_EQ(owned.get(), inserted) << "the caller still owns the child";
-                      });
-  EXPECT_EQ(*std::next(parent->begin()), inserted);
-
-  const std::string withBoth = Describe(*parent);
   CNodeBase* emplaced = nullptr;
   const std::size_t allocations = FailEveryAllocation(
       [&] { emplaced = &parent->EmplaceChild<CNodeDerived1>(); },
-      [&](std::size_t) { EXPECT_EQ(Describe(*parent), withBoth); });
-  EXPECT_EQ(allocations, 2u) << "the node and its list element";
+      [&](std::size_t) { EXPECT_EQ(Describe(*parent), before) << "a failed emplace changes nothing"; });
+  EXPECT_EQ(allocations, 1u) << "the node alone";
   EXPECT_EQ(parent->GetLastChild(), emplaced);
 }
 
 TEST(AllocationFailure, BuildingTheDemoTreeLeaksNothing) {
   CDemoTree tree;
   const std::size_t allocations = FailEveryAllocation([&] { tree = BuildDemoTree(); }, [](std::size_t) {});
-  EXPECT_EQ(allocations, 19u) << "ten nodes and nine list elements";
+  EXPECT_EQ(allocations, 10u) << "one per node";
   ASSERT_NE(tree.m_head, nullptr);
   EXPECT_EQ(std::distance(tree.m_head->deep_begin(), tree.m_head->deep_end()), 10);
 }

@@ -73,7 +73,7 @@ class CBreadthFirstIterator : public CByValueIterator<TValue*> {
 
   TValue* m_current = nullptr;
   tree* m_parent = nullptr;  // whose children are being walked; null while on the root
-  typename std::list<std::remove_const_t<TValue>*>::const_iterator m_position{};
+  typename algorithms::list::const_iterator m_position{};
   std::deque<tree*> m_pending;  // yielded nodes whose children are still to come, in order
 };
 

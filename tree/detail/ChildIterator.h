@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "tree/detail/ByValueIterator.h"
+#include "tree/detail/TreeLinks.h"
 
 namespace Types::Detail {
 
@@ -13,7 +14,7 @@ namespace Types::Detail {
 template <class TValue>
 class CChildIterator : public CByValueIterator<TValue*, std::bidirectional_iterator_tag> {
   using node_type = std::remove_const_t<TValue>;
-  using list_iterator = typename std::list<node_type*>::const_iterator;
+  using list_iterator = typename CChildList<node_type>::const_iterator;
 
  public:
   CChildIterator() = default;

@@ -9,6 +9,7 @@
 #include <list>
 #include <type_traits>
 
+#include "tree/detail/InNodeAllocator.h"
 #include "tree/detail/TreeLinks.h"
 
 namespace Types::Detail {
@@ -25,7 +26,7 @@ enum class EWalkOrder {
 template <class T>
 struct CTreeAlgorithms {
   using tree = CTreeLinks<T>;
-  using list = std::list<T*>;
+  using list = CChildList<T>;
 
   // The tree part of a node, with the node's constness (TNode is T or const T).
   template <class TNode>
@@ -232,15 +233,24 @@ struct CTreeAlgorithms {
 
   // Requires: `child` is a root; `position` is in `parent`'s list (or its end).
   // Effects: inserts `child` before `position` and links it to `parent`; returns its place.
-  //   Strong guarantee: when the list's allocation throws, neither the list nor `child` has
-  //   changed.
+  //   The element is built in `child`'s own slot, so nothing is allocated.
   // Complexity: O(1).
-  static typename list::iterator Insert(tree& parent, typename list::const_iterator position, T* child) {
-    const auto inserted = parent.m_children.insert(position, child);
+  static typename list::iterator Insert(tree& parent, typename list::const_iterator position, T* child) noexcept {
     tree& links = Links(*child);
+    Offer(links.m_element);
+    const auto inserted = parent.m_children.insert(position, child);
     links.m_parent = &parent;
     links.m_position = inserted;
     return inserted;
+  }
+
+  // Requires: `root` is a root that is in no list.
+  // Effects: appends `root` to `roots`, a list of roots that are not linked to a parent (its
+  //   parent link stays null), in `root`'s own slot.
+  // Complexity: O(1); no allocation.
+  static void AppendRoot(list& roots, T* root) noexcept {
+    Offer(Links(*root).m_element);
+    roots.push_back(root);
   }
 
   // Requires: `child` is in `parent`'s list.

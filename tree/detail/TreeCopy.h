@@ -87,8 +87,7 @@ class CTreeCopy {
         // children, as it would have had, and the clones made for it are not wanted.
         DestroyLast(context.m_finished, algorithms::Children(node).size());
       }
-      context.m_finished.push_back(clone.get());
-      clone.release();  // owned by the finished list now
+      algorithms::AppendRoot(context.m_finished, clone.release());  // owned by the list now
     }
   }
 

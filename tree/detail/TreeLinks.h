@@ -2,7 +2,13 @@
 
 #include <list>
 
+#include "tree/detail/InNodeAllocator.h"
+
 namespace Types::Detail {
+
+// A node's children, in order. Each child's element lives in the child (InNodeAllocator.h).
+template <class T>
+using CChildList = std::list<T*, CInNodeAllocator<T*>>;
 
 template <class T>
 struct CTreeAlgorithms;
@@ -22,9 +28,10 @@ class CTreeLinks {
   ~CTreeLinks() = default;
 
  private:
-  std::list<T*> m_children;                       // owned, in order
-  CTreeLinks* m_parent = nullptr;                 // not owned; null for a root
-  typename std::list<T*>::iterator m_position{};  // this node's element in m_parent's list
+  CChildList<T> m_children;                        // owned, in order
+  CTreeLinks* m_parent = nullptr;                  // not owned; null for a root
+  typename CChildList<T>::iterator m_position{};  // this node's element in m_parent's list
+  CElementSlot m_element;                          // where that element lives
 };
 
 }  // namespace Types::Detail
