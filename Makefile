@@ -20,6 +20,8 @@ test: deps
 	cmake --workflow --preset asan
 	cmake --workflow --preset clang
 	cmake --workflow --preset tsan
+	cmake --workflow --preset hardened
+	cmake --workflow --preset release
 
 clean:
 	rm -rf build

@@ -116,7 +116,7 @@ class CGenericTree : public Detail::CTreeLinks<T> {
     CheckChild(child, "EraseChild");
     const auto next = algorithms::Unlink(*this, child);
     delete child;
-    return iterator(next);
+    return iterator(next == Children().end() ? nullptr : *next, *this);
   }
   template <class TPredicate>
   std::size_t EraseChildrenIf(TPredicate predicate) noexcept(std::is_nothrow_invocable_v<TPredicate&, const T*>) {
@@ -182,10 +182,10 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   // Effects: its position, for InsertChild, EraseChild or MoveChild next to it.
   // Complexity: O(1).
   iterator PositionOf(const T* child) noexcept {
-    return iterator(algorithms::PositionOf(*CheckChild(child, "PositionOf")));
+    return iterator(*algorithms::PositionOf(*CheckChild(child, "PositionOf")), *this);
   }
   const_iterator PositionOf(const T* child) const noexcept {
-    return const_iterator(algorithms::PositionOf(*CheckChild(child, "PositionOf")));
+    return const_iterator(CheckChild(child, "PositionOf"), *this);
   }
 
   // Requires: `child` is one of this node's children.
@@ -197,10 +197,10 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   }
 
   // Shallow iteration: the direct children, in order.
-  iterator begin() noexcept { return iterator(Children().cbegin()); }
-  iterator end() noexcept { return iterator(Children().cend()); }
-  const_iterator begin() const noexcept { return const_iterator(Children().cbegin()); }
-  const_iterator end() const noexcept { return const_iterator(Children().cend()); }
+  iterator begin() noexcept { return iterator(GetFirstChild(), *this); }
+  iterator end() noexcept { return iterator(nullptr, *this); }
+  const_iterator begin() const noexcept { return const_iterator(GetFirstChild(), *this); }
+  const_iterator end() const noexcept { return const_iterator(nullptr, *this); }
 
   // Deep iteration: this node, then each child's subtree, in pre-order. The end is the node
   // after this subtree in the whole tree (null for a root); it is never yielded.
@@ -314,6 +314,8 @@ class CGenericTree : public Detail::CTreeLinks<T> {
     static_assert(std::is_base_of_v<CGenericTree, T>, "CGenericTree<T>: T must derive from CGenericTree<T>");
     static_assert(std::has_virtual_destructor_v<T>,
                   "CGenericTree<T>: T needs a virtual destructor, since children are deleted through T*");
+    GENERICTREE_CHECK(algorithms::IsRoot(*this), "~CGenericTree",
+                      "destroyed while it has a parent (erase it through the parent, or detach it first)");
     algorithms::DestroyChildren(*this);
   }
 
@@ -340,7 +342,8 @@ class CGenericTree : public Detail::CTreeLinks<T> {
     GENERICTREE_CHECK(algorithms::Parent(*child) == nullptr, operation, "child has a parent");
     GENERICTREE_CHECK(child != Self(), operation, "child is this node, its own ancestor");
     GENERICTREE_DEBUG_CHECK(!algorithms::WouldCycle(*this, child), operation, "child is an ancestor of this node");
-    return iterator(algorithms::Insert(*this, ListPosition(position), child));
+    algorithms::Insert(*this, ListPosition(position), child);
+    return iterator(child, *this);
   }
 };
 

@@ -1,57 +1,79 @@
 #pragma once
 
 #include <iterator>
-#include <list>
 #include <type_traits>
 
 #include "tree/detail/ByValueIterator.h"
-#include "tree/detail/TreeLinks.h"
+#include "tree/detail/Check.h"
+#include "tree/detail/TreeAlgorithms.h"
 
 namespace Types::Detail {
 
-// Shallow iteration over a node's children, in order, both ways. TValue is the node class T
-// (mutable form) or const T (const form); the mutable form converts to the const one.
+// Shallow iteration over a node's children, in order, both ways. It stands on a child (null:
+// past the last) and steps by that child's own links, so it always knows where its list
+// ends: a step or a dereference at the end is caught in checking builds, in every build the
+// layout is the same, and an iterator to a child that moves to another parent walks its new
+// siblings. It also names the parent it walks, refreshed at every step, for stepping back from
+// the end. TValue is the node class T (mutable form) or const T (const form); the mutable form
+// converts to the const one.
 template <class TValue>
 class CChildIterator : public CByValueIterator<TValue*, std::bidirectional_iterator_tag> {
-  using node_type = std::remove_const_t<TValue>;
-  using list_iterator = typename CChildList<node_type>::const_iterator;
+  using algorithms = CTreeAlgorithms<std::remove_const_t<TValue>>;
+  using tree = typename algorithms::template tree_of<TValue>;
 
  public:
   CChildIterator() = default;
-  explicit CChildIterator(list_iterator position) noexcept : m_position(position) {}
+
+  // Effects: the iterator on `child` (null: the end) among the children of `parent`.
+  CChildIterator(TValue* child, tree& parent) noexcept : m_child(child), m_parent(&parent) {}
 
   template <class TOther>
     requires(!std::is_same_v<TOther, TValue> && std::is_convertible_v<TOther*, TValue*>)
   CChildIterator(const CChildIterator<TOther>& other) noexcept  // NOLINT: implicit by design
-      : m_position(other.m_position) {}
+      : m_child(other.m_child), m_parent(other.m_parent) {}
 
-  TValue* operator*() const noexcept { return *m_position; }
+  TValue* operator*() const noexcept {
+    GENERICTREE_CHECK(m_child != nullptr, "child iterator *", "dereferenced at its end");
+    return m_child;
+  }
 
   CChildIterator& operator++() noexcept {
-    ++m_position;
+    GENERICTREE_CHECK(m_child != nullptr, "child iterator ++", "stepped at its end");
+    m_parent = algorithms::Parent(*m_child);
+    m_child = algorithms::NextSibling(*m_child);
     return *this;
   }
   CChildIterator operator++(int) noexcept {
     CChildIterator before = *this;
-    ++m_position;
+    ++*this;
     return before;
   }
   CChildIterator& operator--() noexcept {
-    --m_position;
+    if (m_child == nullptr) {
+      GENERICTREE_CHECK(m_parent != nullptr && !algorithms::Children(*m_parent).empty(), "child iterator --",
+                        "stepped back at the beginning");
+      m_child = algorithms::Children(*m_parent).back();
+    } else {
+      m_parent = algorithms::Parent(*m_child);
+      m_child = algorithms::PrevSibling(*m_child);
+      GENERICTREE_CHECK(m_child != nullptr, "child iterator --", "stepped back at the beginning");
+    }
     return *this;
   }
   CChildIterator operator--(int) noexcept {
     CChildIterator before = *this;
-    --m_position;
+    --*this;
     return before;
   }
 
   friend bool operator==(const CChildIterator& a, const CChildIterator& b) noexcept {
-    return a.m_position == b.m_position;
+    return a.m_child == b.m_child;
   }
 
-  // The list position, for the container's edits before it.
-  friend list_iterator ListPosition(const CChildIterator& it) noexcept { return it.m_position; }
+  // The place in the parent's list before which the container inserts or moves a node.
+  friend typename algorithms::list::const_iterator ListPosition(const CChildIterator& it) noexcept {
+    return it.m_child == nullptr ? algorithms::Children(*it.m_parent).cend() : algorithms::PositionOf(*it.m_child);
+  }
 
   // A child list has a real end, so the walk never runs past the tree.
   friend constexpr bool IsPastTree(const CChildIterator&) noexcept { return false; }
@@ -60,7 +82,8 @@ class CChildIterator : public CByValueIterator<TValue*, std::bidirectional_itera
   template <class>
   friend class CChildIterator;
 
-  list_iterator m_position{};
+  TValue* m_child = nullptr;
+  tree* m_parent = nullptr;
 };
 
 }  // namespace Types::Detail

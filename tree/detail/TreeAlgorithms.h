@@ -47,6 +47,8 @@ struct CTreeAlgorithms {
   // Requires: `child` has a parent. Effects: its element in the parent's list.
   static typename list::const_iterator PositionOf(const T& child) noexcept { return Links(child).m_position; }
 
+  static bool IsRoot(const tree& node) noexcept { return node.m_parent == nullptr; }
+
   static bool IsChildOf(const T& child, const tree& parent) noexcept {
     return Links(child).m_parent == &parent;
   }

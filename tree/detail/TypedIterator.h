@@ -36,7 +36,10 @@ class CTypedIterator : public CByValueIterator<TU*> {
   CTypedIterator(const CTypedIterator<TOtherInner, TOtherU>& other)  // NOLINT: implicit by design
       : m_current(other.m_current), m_last(other.m_last) {}
 
-  TU* operator*() const { return dynamic_cast<TU*>(*m_current); }
+  TU* operator*() const {
+    GENERICTREE_CHECK(!(m_current == m_last), "typed iterator *", "dereferenced at its end");
+    return dynamic_cast<TU*>(*m_current);
+  }
 
   // Requires: the iterator is not at its end.
   CTypedIterator& operator++() {

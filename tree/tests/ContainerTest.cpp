@@ -119,24 +119,3 @@ TEST(Container, DetachedChildIsARootThatCanBeAttachedElsewhere) {
   EXPECT_EQ(Labels(child->deep_begin(), child->deep_end()), (std::vector<int>{1, 3, 4}));
   EXPECT_EQ(*child->deep_end(), nullptr);
 }
-
-TEST(ContainerDeathTest, BrokenPreconditionsFailAnAssert) {
-#ifdef NDEBUG
-  GTEST_SKIP() << "preconditions are checked by assert";
-#else
-  auto tree = Parse("n0(n1(n2) n3)");
-  CNode* one = Find(*tree, 1);
-  CNode* two = Find(*tree, 2);
-  EXPECT_DEATH(tree->AddChild(static_cast<CNode*>(nullptr)), "null child");
-  EXPECT_DEATH(tree->AddChild(two), "has a parent");
-  EXPECT_DEATH(tree->AddChild(tree.get()), "ancestor");
-  EXPECT_DEATH(two->AddChild(tree.get()), "ancestor");
-  EXPECT_DEATH(tree->DetachChild(two), "not a child");
-  EXPECT_DEATH(one->NextAfterChild(Find(*tree, 3)), "not a child");
-  auto root = Parse("n5(n6)");
-  auto other = Parse("n7");
-  EXPECT_DEATH(Find(*root, 6)->AddChild(root.get()), "ancestor");
-  other->AddChild(std::move(root));  // a root with children is fine elsewhere
-  EXPECT_EQ(Describe(*other), "n7(n5(n6))");
-#endif
-}

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <typeinfo>
 
@@ -86,6 +87,9 @@ const CShape kShapes[] = {
     {"chain", MakeChain, kNodes / 2, kNodes / 2, -1},
     {"comb", MakeComb, kNodes / 2, kNodes / 2, kNodes / 2 - 1},  // its parent's leaf
 };
+
+// Names the row in the test's listing.
+void PrintTo(const CShape& row, std::ostream* out) { *out << row.name; }
 
 class DeepTree : public ::testing::TestWithParam<CShape> {};
 

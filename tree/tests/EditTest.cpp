@@ -160,25 +160,3 @@ TEST(Edit, RangeAlgorithmsReturnIteratorsIntoTheTree) {
   EXPECT_EQ((*std::prev(std::as_const(*tree).end()))->m_label, 2);
   EXPECT_EQ(std::ranges::size(tree->children()), 2u);
 }
-
-TEST(EditDeathTest, BrokenPreconditionsStopTheProgram) {
-#if !GENERICTREE_CHECKS
-  GTEST_SKIP() << "checked in debug and hardened builds";
-#else
-  auto tree = Parse("n0(n1(n2) n3)");
-  auto other = Parse("n7(n8)");
-  CNode* one = Find(*tree, 1);
-  CNode* two = Find(*tree, 2);
-  EXPECT_DEATH(tree->InsertChild(one->begin(), new CNode(9)), "InsertChild: position is not one of this node's children");
-  EXPECT_DEATH(tree->InsertChild(tree->begin(), two), "InsertChild: child has a parent");
-  EXPECT_DEATH(tree->EraseChild(tree->end()), "EraseChild: position is end");
-  EXPECT_DEATH(tree->EraseChild(one->begin()), "EraseChild: not a child of this node");
-  EXPECT_DEATH(tree->PositionOf(two), "PositionOf: not a child of this node");
-  EXPECT_DEATH(tree->MoveChild(tree->end(), other.get()), "MoveChild: node is null or a root");
-  EXPECT_DEATH(tree->MoveChild(tree->begin(), Find(*other, 8)->GetParent()), "MoveChild: node is null or a root");
-  EXPECT_DEATH(one->MoveChild(one->end(), one), "MoveChild: node is this node");
-#ifndef NDEBUG
-  EXPECT_DEATH(two->MoveChild(two->end(), one), "MoveChild: node is an ancestor of this node");
-#endif
-#endif
-}

@@ -11,6 +11,7 @@
 #include "visitors/ConcreteVisitors.h"
 #include "visitors/TraversalStrategies.h"
 #include "visitors/Visitors.h"
+#include "visitors/tests/Recorder.h"
 
 namespace {
 
@@ -59,11 +60,12 @@ struct CIndexedTree {
   std::vector<CNodeBase*> m_nodes;
 };
 
-// Records the nodes it visits, every class through the base overload, in TStrategy's order.
+// Records the indices of the nodes it visits, every class through the base overload, in
+// TStrategy's order.
 template <template <class, class> class TStrategy>
-class CRecorder : public CVisitorBase, public TStrategy<CRecorder<TStrategy>, CNodeBase> {
+class CIndexRecorder : public CVisitorBase, public TStrategy<CIndexRecorder<TStrategy>, CNodeBase> {
  public:
-  explicit CRecorder(const CIndexedTree& tree) : m_tree(tree) {}
+  explicit CIndexRecorder(const CIndexedTree& tree) : m_tree(tree) {}
   using CVisitorBase::Visit;
   void Visit(CNodeBase& node) override { m_visited.push_back(m_tree.IndexOf(node)); }
 
@@ -73,7 +75,7 @@ class CRecorder : public CVisitorBase, public TStrategy<CRecorder<TStrategy>, CN
 
 template <template <class, class> class TStrategy>
 std::vector<int> Order(const CIndexedTree& tree) {
-  CRecorder<TStrategy> recorder(tree);
+  CIndexRecorder<TStrategy> recorder(tree);
   recorder.Traverse(tree.m_root.get());
   return recorder.m_visited;
 }
@@ -165,12 +167,20 @@ TEST_F(ConcreteVisitors, CombineTheirVisitorClassWithTheirOrder) {
                         "\nVisiting derived2 " + id2 + "\n");
 }
 
+// A null node stops the program where checks are on; a plain optimised build walks it as an
+// empty subtree, as the header promises.
 TEST(TraversalStrategiesDeathTest, NullNodeIsAPreconditionViolation) {
-#ifdef NDEBUG
-  GTEST_SKIP() << "preconditions are checked by assert";
+#if GENERICTREE_CHECKS
+  EXPECT_DEATH(CVisitorDerived1TopToBottom().Traverse(nullptr), "GenericTree: Traverse: null node");
+  EXPECT_DEATH(CVisitorDerived2BottomToTop().Traverse(nullptr), "GenericTree: Traverse: null node");
+  EXPECT_DEATH(CVisitorDerived2LeftToRight().Traverse(nullptr), "GenericTree: Traverse: null node");
 #else
-  EXPECT_DEATH(CVisitorDerived1TopToBottom().Traverse(nullptr), "null node");
-  EXPECT_DEATH(CVisitorDerived2BottomToTop().Traverse(nullptr), "null node");
-  EXPECT_DEATH(CVisitorDerived2LeftToRight().Traverse(nullptr), "null node");
+  CRecorder<Types::CVisitorTopToBottom> topToBottom;
+  topToBottom.Traverse(nullptr);
+  CRecorder<Types::CVisitorBottomToTop> bottomToTop;
+  bottomToTop.Traverse(nullptr);
+  CRecorder<Types::CVisitorLeftToRight> leftToRight;
+  leftToRight.Traverse(nullptr);
+  EXPECT_TRUE(topToBottom.m_visited.empty() && bottomToTop.m_visited.empty() && leftToRight.m_visited.empty());
 #endif
 }

@@ -1,0 +1,137 @@
+// Every precondition that one comparison can check stops the program with a line naming the
+// operation and what is wrong, in debug builds and in hardened optimised builds alike; the
+// checks that climb to the root, in debug builds only.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+
+#include "tree/GenericTree.h"
+#include "tree/tests/TestTree.h"
+
+using TestTree::CNode;
+using TestTree::CNodeA;
+using TestTree::Find;
+using TestTree::Parse;
+
+// A plain optimised build checks nothing: there each misuse is undefined behaviour, which the
+// compiler may see and warn of, so the table is not even compiled.
+#if GENERICTREE_CHECKS
+
+namespace {
+
+// n0(n1(n2) a3), built afresh for each misuse (each runs in a child process of its own).
+struct CFixture {
+  std::unique_ptr<CNode> m_tree = Parse("n0(n1(n2) a3)");
+  std::unique_ptr<CNode> m_other = Parse("n7(n8)");
+  CNode& Root() const { return *m_tree; }
+  CNode& At(int label) const { return *Find(label < 7 ? *m_tree : *m_other, label); }
+};
+
+struct CMisuse {
+  const char* name;
+  void (*misuse)(const CFixture& f);
+  const char* message;  // what the one line on standard error says
+  bool climbs;          // an O(depth) check: debug builds only
+};
+
+const CMisuse kMisuses[] = {
+    {"add a null child", [](const CFixture& f) { f.Root().AddChild(static_cast<CNode*>(nullptr)); },
+     "GenericTree: AddChild: null child", false},
+    {"add a child that has a parent", [](const CFixture& f) { f.Root().AddChild(&f.At(2)); },
+     "GenericTree: AddChild: child has a parent", false},
+    {"add a node to itself", [](const CFixture& f) { f.Root().AddChild(&f.Root()); },
+     "GenericTree: AddChild: child is this node", false},
+    {"insert a child that has a parent", [](const CFixture& f) { f.Root().InsertChild(f.Root().begin(), &f.At(8)); },
+     "GenericTree: InsertChild: child has a parent", false},
+    {"insert before another node's child",
+     [](const CFixture& f) { f.Root().InsertChild(f.At(1).begin(), std::make_unique<CNode>(9)); },
+     "GenericTree: InsertChild: position is not one of this node's children", false},
+    {"detach a grandchild", [](const CFixture& f) { static_cast<void>(f.Root().DetachChild(&f.At(2))); },
+     "GenericTree: DetachChild: not a child of this node", false},
+    {"detach another tree's node", [](const CFixture& f) { static_cast<void>(f.Root().DetachChild(&f.At(8))); },
+     "GenericTree: DetachChild: not a child of this node", false},
+    {"erase another node's child", [](const CFixture& f) { f.Root().EraseChild(f.At(1).begin()); },
+     "GenericTree: EraseChild: not a child of this node", false},
+    {"erase at end()", [](const CFixture& f) { f.Root().EraseChild(f.Root().end()); },
+     "GenericTree: EraseChild: position is end", false},
+    {"move a root", [](const CFixture& f) { f.Root().MoveChild(f.Root().end(), f.m_other.get()); },
+     "GenericTree: MoveChild: node is null or a root", false},
+    {"move a node under itself", [](const CFixture& f) { f.At(1).MoveChild(f.At(1).end(), &f.At(1)); },
+     "GenericTree: MoveChild: node is this node", false},
+    {"move before another node's child", [](const CFixture& f) { f.Root().MoveChild(f.At(7).begin(), &f.At(2)); },
+     "GenericTree: MoveChild: position is not one of this node's children", false},
+    {"ask a grandchild's position", [](const CFixture& f) { static_cast<void>(f.Root().PositionOf(&f.At(2))); },
+     "GenericTree: PositionOf: not a child of this node", false},
+    {"ask what follows a grandchild", [](const CFixture& f) { static_cast<void>(f.Root().NextAfterChild(&f.At(2))); },
+     "GenericTree: NextAfterChild: not a child of this node", false},
+    {"destroy a node that has a parent", [](const CFixture& f) { delete &f.At(3); },
+     "GenericTree: ~CGenericTree: destroyed while it has a parent", false},
+    {"step a child iterator at its end", [](const CFixture& f) { ++f.Root().end(); },
+     "GenericTree: child iterator \\+\\+: stepped at its end", false},
+    {"dereference a child iterator at its end", [](const CFixture& f) { static_cast<void>(*f.At(2).begin()); },
+     "GenericTree: child iterator \\*: dereferenced at its end", false},
+    {"step a child iterator back at its beginning", [](const CFixture& f) { --f.Root().begin(); },
+     "GenericTree: child iterator --: stepped back at the beginning", false},
+    {"step a typed iterator at its end", [](const CFixture& f) { ++f.Root().typed_end<CNodeA>(); },
+     "GenericTree: typed iterator \\+\\+: stepped at its end", false},
+    {"dereference a typed deep iterator at its end",
+     [](const CFixture& f) { static_cast<void>(*f.At(1).typed_deep_end<CNode>()); },
+     "GenericTree: typed iterator \\*: dereferenced at its end", false},
+    {"step a post-order iterator at its end", [](const CFixture& f) { ++f.Root().postorder_end(); },
+     "GenericTree: walk iterator \\+\\+: stepped at its end", false},
+    {"step an in-order iterator at its end", [](const CFixture& f) { ++std::as_const(f.Root()).inorder_end(); },
+     "GenericTree: walk iterator \\+\\+: stepped at its end", false},
+    {"step a full-order iterator at its end", [](const CFixture& f) { ++f.Root().fullorder_subtree().end(); },
+     "GenericTree: fullorder iterator \\+\\+: stepped at its end", false},
+    {"step a breadth-first iterator at its end", [](const CFixture& f) { ++f.Root().breadth_first().end(); },
+     "GenericTree: breadth-first iterator \\+\\+: stepped at its end", false},
+    {"skip a subtree at the end of a walk", [](const CFixture& f) { f.Root().subtree().end().skip_subtree(); },
+     "GenericTree: deep iterator skip_subtree: called at its end", false},
+    {"add an ancestor below its descendant", [](const CFixture& f) {
+       auto root = Parse("n5(n6)");
+       Find(*root, 6)->AddChild(root.get());
+       static_cast<void>(f);
+     },
+     "GenericTree: AddChild: child is an ancestor of this node", true},
+    {"move a node into its own subtree", [](const CFixture& f) { f.At(2).MoveChild(f.At(2).end(), &f.At(1)); },
+     "GenericTree: MoveChild: node is an ancestor of this node", true},
+};
+
+// Names the row in the test's listing.
+void PrintTo(const CMisuse& row, std::ostream* out) { *out << row.name; }
+
+class Misuse : public ::testing::TestWithParam<CMisuse> {};
+
+}  // namespace
+
+TEST_P(Misuse, StopsTheProgramWithALineNamingIt) {
+  const CMisuse& misuse = GetParam();
+#ifdef NDEBUG
+  if (misuse.climbs) {
+    GTEST_SKIP() << "a check that climbs the tree: debug builds only";
+  }
+#endif
+  EXPECT_DEATH(misuse.misuse(CFixture{}), misuse.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Misuse, ::testing::ValuesIn(kMisuses), [](const ::testing::TestParamInfo<CMisuse>& row) {
+  std::string name;
+  for (const char* c = row.param.name; *c != '\0'; ++c) {
+    name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  }
+  return name;
+});
+
+#endif  // GENERICTREE_CHECKS
+
+TEST(Misuse, ARootWithChildrenMayBeAddedElsewhere) {
+  auto root = Parse("n5(n6)");
+  auto other = Parse("n7");
+  other->AddChild(std::move(root));
+  EXPECT_EQ(TestTree::Describe(*other), "n7(n5(n6))");
+}
