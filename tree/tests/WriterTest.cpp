@@ -88,8 +88,8 @@ std::unique_ptr<CNode> MakeChain(int nodes) {
 }
 
 // A comb of `nodes` (even): a spine of nodes / 2 whose every node has the next spine node,
-// then a leaf. Labelled in pre-order: the spine 0, 1, ..., then the leaves from the bottom
-// up, so the last node of all is the top's leaf.
+// then a leaf (the last, its leaf only). Labelled in pre-order: the spine 0, 1, ..., then
+// the leaves from the bottom up, so the last node of all is the top's leaf.
 std::unique_ptr<CNode> MakeComb(int nodes) {
   const int spine = nodes / 2;
   auto root = std::make_unique<CNode>(0);
