@@ -1,7 +1,7 @@
 // Expression trees on Types::CGenericTree: (2 + 3 * 4) printed in infix and postfix order by
 // visitors on two traversal strategies and evaluated by a third; then a symbolic expression
-// simplified in place (operands inserted, moved and erased while iterating) and printed with
-// parentheses from the full-order walk.
+// simplified in place (operands inserted, moved and erased while iterating), printed with
+// parentheses from the full-order walk, and drawn as an outline and as a Graphviz graph.
 
 #include <loki/Visitor.h>
 
@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "tree/Dot.h"
 #include "tree/GenericTree.h"
+#include "tree/Outline.h"
 #include "visitors/TraversalStrategies.h"
 
 class CExpression : public Loki::BaseVisitable<>, public Types::CGenericTree<CExpression> {
@@ -206,5 +208,15 @@ int main() {
   firstSum.MoveChild(firstSum.begin(), *firstSum.typed_children<CNumber>().begin());
   symbolic.InsertChild(symbolic.begin(), std::make_unique<CNumber>(2));
   std::cout << "reordered: " << Parenthesised(symbolic) << '\n';
+
+  // The tree itself, drawn for a person and for Graphviz.
+  const auto label = [](const CExpression& node) {
+    const std::string text = node.Text();
+    return node.IsLeaf() ? text : text.substr(1, 1);  // an operator's symbol without its spaces
+  };
+  std::cout << "outline:\n";
+  Types::WriteOutline(std::cout, symbolic, label);
+  std::cout << "dot:\n";
+  Types::WriteDot(std::cout, symbolic, label);
   return 0;
 }
