@@ -316,7 +316,9 @@ class CGenericTree : public Detail::CTreeLinks<T> {
                   "CGenericTree<T>: T needs a virtual destructor, since children are deleted through T*");
     GENERICTREE_CHECK(algorithms::IsRoot(*this), "~CGenericTree",
                       "destroyed while it has a parent (erase it through the parent, or detach it first)");
-    algorithms::DestroyChildren(*this);
+    if (!IsLeaf()) {
+      algorithms::DestroyChildren(*this);
+    }
   }
 
  private:

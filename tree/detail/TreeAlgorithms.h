@@ -331,16 +331,13 @@ struct CTreeAlgorithms {
   // Effects: moves them, in order, to the end of `parent`'s list and links them to it.
   // Complexity: O(count); no allocation.
   static void AdoptLast(tree& parent, list& roots, std::size_t count) noexcept {
-    if (count == 0) {
-      return;  // `first` below would be the end of `roots`, not a position in `parent`'s list
-    }
-    const auto first = std::prev(roots.end(), static_cast<std::ptrdiff_t>(count));
-    parent.m_children.splice(parent.m_children.end(), roots, first, roots.end());
-    for (auto position = first; position != parent.m_children.end(); ++position) {
-      tree& links = Links(**position);
+    auto first = roots.end();
+    for (std::size_t adopted = 0; adopted < count; ++adopted) {
+      tree& links = Links(**--first);
       links.m_parent = &parent;
-      links.m_position = position;
+      links.m_position = first;  // still right after the splice, which keeps positions
     }
+    parent.m_children.splice(parent.m_children.end(), roots, first, roots.end());
   }
 
   // Effects: true when appending `child` to `parent` would close a cycle, that is when

@@ -28,10 +28,12 @@ class CTreeLinks {
   ~CTreeLinks() = default;
 
  private:
+  // A walk reads a node's element (to learn the node) and then its list of children: side
+  // by side, they share a cache line.
+  CElementSlot m_element;                          // this node's element in m_parent's list
   CChildList<T> m_children;                        // owned, in order
   CTreeLinks* m_parent = nullptr;                  // not owned; null for a root
-  typename CChildList<T>::iterator m_position{};  // this node's element in m_parent's list
-  CElementSlot m_element;                          // where that element lives
+  typename CChildList<T>::iterator m_position{};  // m_element, as a position in that list
 };
 
 }  // namespace Types::Detail
