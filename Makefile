@@ -25,9 +25,8 @@ clean:
 
 bench: deps
 	cmake --preset release
-	cmake --build --preset release --target tree_bench tree_depth_probe
+	cmake --build --preset release --target tree_bench
 	build/release/bench/tree_bench
-	scripts/measure-depth build/release/bench/tree_depth_probe
 
 fuzz: deps
 	cmake --preset clang
