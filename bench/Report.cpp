@@ -1,0 +1,76 @@
+#include "bench/Report.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace {
+
+double NsPerNode(const CSample& sample, std::size_t size) {
+  return sample.cpuSeconds * 1e9 / static_cast<double>(sample.iterations) / static_cast<double>(size);
+}
+
+// The median CPU time per node of each job that has samples, by name.
+class CMedians {
+ public:
+  CMedians(const std::vector<CJob>& jobs, const std::vector<std::vector<CSample>>& samples) {
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+      std::vector<double> times;
+      for (const CSample& sample : samples[i]) {
+        times.push_back(NsPerNode(sample, jobs[i].size));
+      }
+      if (!times.empty()) {
+        std::sort(times.begin(), times.end());
+        const std::size_t middle = times.size() / 2;
+        m_nsPerNode[jobs[i].name] =
+            times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+      }
+    }
+  }
+
+  std::optional<double> operator[](const std::string& name) const {
+    const auto found = m_nsPerNode.find(name);
+    return found == m_nsPerNode.end() ? std::nullopt : std::optional<double>(found->second);
+  }
+
+ private:
+  std::map<std::string, double> m_nsPerNode;
+};
+
+std::string Figure(std::optional<double> value) {
+  if (!value) {
+    return "-";
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", *value);
+  return text;
+}
+
+}  // namespace
+
+void PrintRatios(const CSettings& settings, const std::vector<CJob>& jobs,
+                 const std::vector<std::vector<CSample>>& samples) {
+  const CMedians medians(jobs, samples);
+  std::printf("\nEach library operation against the pointer tree's, same shape and size, same run: median CPU\n"
+              "time per node of %d samples, each in a fresh process. Ratio: library / pointer tree.\n\n",
+              settings.rounds);
+  std::printf("%-14s %-22s %-7s %8s %16s %16s %7s\n", "operation", "against (pointer tree)", "shape", "size",
+              "library ns/node", "pointer ns/node", "ratio");
+  for (const CComparison& comparison : Comparisons()) {
+    for (EShape shape : kShapes) {
+      for (std::size_t size : settings.sizes) {
+        const auto library = medians[JobName("library", comparison.library.name, shape, size)];
+        const auto baseline = medians[JobName("pointer", comparison.baseline.name, shape, size)];
+        if (!library && !baseline) {
+          continue;
+        }
+        const auto ratio = library && baseline ? std::optional<double>(*library / *baseline) : std::nullopt;
+        std::printf("%-14s %-22s %-7s %8zu %16s %16s %7s\n", comparison.library.name,
+                    comparison.baseline.name, ShapeName(shape).c_str(), size, Figure(library).c_str(),
+                    Figure(baseline).c_str(), Figure(ratio).c_str());
+      }
+    }
+  }
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+// The tables printed at the end of a run: each library operation as a ratio to its pointer
+// tree baseline.
+
+#include <vector>
+
+#include "bench/Jobs.h"
+#include "bench/Sample.h"
+
+// samples[i] holds the samples of jobs[i].
+void PrintRatios(const CSettings& settings, const std::vector<CJob>& jobs,
+                 const std::vector<std::vector<CSample>>& samples);
