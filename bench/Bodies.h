@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
+
 using CParents = std::vector<std::uint32_t>;
 
 // Builds trees of one shape; its scratch is reserved once, before any timing.
@@ -36,6 +38,11 @@ inline void SetNodesProcessed(benchmark::State& state, std::size_t nodes) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(nodes));
 }
 
+inline void SetPerNode(benchmark::State& state, const char* name, std::size_t total, std::size_t nodes) {
+  state.counters[name] = static_cast<double>(total) / static_cast<double>(nodes);
+}
+
+// Times the builds, then counts the allocations of one more.
 template <class TContender>
 void BenchBuild(benchmark::State& state, const CParents& parents) {
   auto trees = Reserved<TContender>(state);
@@ -43,7 +50,11 @@ void BenchBuild(benchmark::State& state, const CParents& parents) {
   for (auto _ : state) {
     trees.push_back(build());
   }
+  const CAllocationCount count = CountAllocations([&] { trees.push_back(build()); });
   SetNodesProcessed(state, parents.size());
+  SetPerNode(state, "blocks/node", count.blocks, parents.size());
+  SetPerNode(state, "bytes/node", count.requestedBytes, parents.size());
+  SetPerNode(state, "usable/node", count.usableBytes, parents.size());
 }
 
 template <class TContender>

@@ -48,6 +48,16 @@ std::string Figure(std::optional<double> value) {
   return text;
 }
 
+const CSample* FirstSample(const std::vector<CJob>& jobs, const std::vector<std::vector<CSample>>& samples,
+                           const std::string& name) {
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    if (jobs[i].name == name && !samples[i].empty()) {
+      return &samples[i].front();
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void PrintRatios(const CSettings& settings, const std::vector<CJob>& jobs,
@@ -70,6 +80,25 @@ void PrintRatios(const CSettings& settings, const std::vector<CJob>& jobs,
         std::printf("%-14s %-22s %-7s %8zu %16s %16s %7s\n", comparison.library.name,
                     comparison.baseline.name, ShapeName(shape).c_str(), size, Figure(library).c_str(),
                     Figure(baseline).c_str(), Figure(ratio).c_str());
+      }
+    }
+  }
+}
+
+void PrintAllocations(const CSettings& settings, const std::vector<CJob>& jobs,
+                      const std::vector<std::vector<CSample>>& samples) {
+  std::printf("\nAllocations of one build, per node: blocks, requested bytes, malloc_usable_size bytes.\n\n");
+  std::printf("%-9s %-7s %8s %8s %16s %14s\n", "tree", "shape", "size", "blocks", "requested bytes",
+              "usable bytes");
+  for (const char* contender : {"library", "pointer"}) {
+    for (EShape shape : kShapes) {
+      for (std::size_t size : settings.sizes) {
+        const CSample* sample = FirstSample(jobs, samples, JobName(contender, "build", shape, size));
+        if (sample != nullptr) {
+          std::printf("%-9s %-7s %8zu %8.2f %16.2f %14.2f\n", contender, ShapeName(shape).c_str(), size,
+                      CounterOf(*sample, "blocks/node"), CounterOf(*sample, "bytes/node"),
+                      CounterOf(*sample, "usable/node"));
+        }
       }
     }
   }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The tables printed at the end of a run: each library operation as a ratio to its pointer
-// tree baseline.
+// tree baseline, and the allocations of a build.
 
 #include <vector>
 
@@ -11,3 +11,5 @@
 // samples[i] holds the samples of jobs[i].
 void PrintRatios(const CSettings& settings, const std::vector<CJob>& jobs,
                  const std::vector<std::vector<CSample>>& samples);
+void PrintAllocations(const CSettings& settings, const std::vector<CJob>& jobs,
+                      const std::vector<std::vector<CSample>>& samples);

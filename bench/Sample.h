@@ -65,6 +65,16 @@ inline benchmark::BenchmarkReporter::Run ToRun(const std::string& name, const CS
   return run;
 }
 
+// Reads a counter back; zero when the run has none of that name.
+inline double CounterOf(const CSample& sample, const std::string& name) {
+  for (std::size_t i = 0; i < sample.counterCount; ++i) {
+    if (name == sample.counters[i].name.data()) {
+      return sample.counters[i].value;
+    }
+  }
+  return 0;
+}
+
 // Keeps the first timed run of the process (there is one) and prints nothing.
 class CSampleReporter : public benchmark::BenchmarkReporter {
  public:

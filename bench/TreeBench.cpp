@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   const std::vector<std::vector<CSample>> samples = RunRounds(jobs, *settings);
   PrintRatios(*settings, jobs, samples);
+  PrintAllocations(*settings, jobs, samples);
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   std::printf("\n%zu jobs, %d rounds, %.0f s\n", jobs.size(), settings->rounds, elapsed.count());
   return 0;
