@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "bench/Warmup.h"
+
 std::string JobName(const std::string& contender, const std::string& operation, EShape shape, std::size_t size) {
   return contender + "/" + operation + "/" + ShapeName(shape) + "/" + std::to_string(size);
 }
@@ -33,6 +35,11 @@ std::vector<CJob> MakeJobs(const CSettings& settings, const std::string& filter)
 void RunJob(const CJob& job, const CSettings& settings, benchmark::BenchmarkReporter& reporter) {
   const CParents parents = ParentsOf(job.shape, job.size);
   const std::size_t iterations = std::max<std::size_t>(1, settings.nodesPerAllocatingRun / job.size);
+  // Room for every tree the job makes (the allocating bodies keep one more than they time),
+  // at 128 bytes a node, more than either contender takes.
+  WarmHeap(128 * job.size * (job.operation->allocates ? iterations + 2 : 1));
+  // Clone() takes about 160 bytes of stack a level; twice that, for either contender.
+  WarmStack(320 * DepthOf(parents));
   auto* timed = benchmark::RegisterBenchmark(
       job.name.c_str(), [&](benchmark::State& state) { job.operation->body(state, parents); });
   timed->Unit(benchmark::kMillisecond)->Repetitions(1);

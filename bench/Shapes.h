@@ -3,6 +3,7 @@
 // The tree shapes that the benchmarks build, given as the parent of every node, so that each
 // contender builds the same tree by the same appends in the same order.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -56,4 +57,15 @@ TNode* BuildShape(const std::vector<std::uint32_t>& parents, std::vector<TNode*>
     }
   }
   return nodes.empty() ? nullptr : nodes.front();
+}
+
+// The number of levels below the root.
+inline std::size_t DepthOf(const std::vector<std::uint32_t>& parents) {
+  std::vector<std::uint32_t> depths(parents.size(), 0);
+  std::uint32_t deepest = 0;
+  for (std::size_t i = 1; i < parents.size(); ++i) {
+    depths[i] = depths[parents[i]] + 1;
+    deepest = std::max(deepest, depths[i]);
+  }
+  return deepest;
 }
