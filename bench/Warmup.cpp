@@ -35,7 +35,9 @@ void WarmHeap(std::size_t bytes) {
     if (block == nullptr) {
       break;
     }
-    std::memset(block, 0, kBlock);
+    // Not zeros: the compiler may turn malloc and a zeroing into calloc, which leaves fresh
+    // pages untouched.
+    std::memset(block, 0xA5, kBlock);
     blocks.push_back(block);
   }
   for (void* block : blocks) {
