@@ -1,6 +1,5 @@
 #include "bench/Report.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -12,20 +11,20 @@ double NsPerNode(const CSample& sample, std::size_t size) {
   return sample.cpuSeconds * 1e9 / static_cast<double>(sample.iterations) / static_cast<double>(size);
 }
 
-// The median CPU time per node of each job that has samples, by name.
-class CMedians {
+// The fastest CPU time per node of each job that has samples, by name. On a shared machine a
+// sample is slowed, never sped up, by the other tenants (up to twice, when one shares the
+// core or the cache), so the fastest is the least disturbed figure; a median can land on
+// either side of that factor of two.
+class CFastest {
  public:
-  CMedians(const std::vector<CJob>& jobs, const std::vector<std::vector<CSample>>& samples) {
+  CFastest(const std::vector<CJob>& jobs, const std::vector<std::vector<CSample>>& samples) {
     for (std::size_t i = 0; i < jobs.size(); ++i) {
-      std::vector<double> times;
       for (const CSample& sample : samples[i]) {
-        times.push_back(NsPerNode(sample, jobs[i].size));
-      }
-      if (!times.empty()) {
-        std::sort(times.begin(), times.end());
-        const std::size_t middle = times.size() / 2;
-        m_nsPerNode[jobs[i].name] =
-            times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+        const double time = NsPerNode(sample, jobs[i].size);
+        const auto [at, added] = m_nsPerNode.emplace(jobs[i].name, time);
+        if (!added && time < at->second) {
+          at->second = time;
+        }
       }
     }
   }
@@ -62,17 +61,17 @@ const CSample* FirstSample(const std::vector<CJob>& jobs, const std::vector<std:
 
 void PrintRatios(const CSettings& settings, const std::vector<CJob>& jobs,
                  const std::vector<std::vector<CSample>>& samples) {
-  const CMedians medians(jobs, samples);
-  std::printf("\nEach library operation against the pointer tree's, same shape and size, same run: median CPU\n"
-              "time per node of %d samples, each in a fresh process. Ratio: library / pointer tree.\n\n",
+  const CFastest fastest(jobs, samples);
+  std::printf("\nEach library operation against the pointer tree's, same shape and size, same run: the fastest\n"
+              "CPU time per node of %d samples, each in a fresh process. Ratio: library / pointer tree.\n\n",
               settings.rounds);
   std::printf("%-14s %-22s %-7s %8s %16s %16s %7s\n", "operation", "against (pointer tree)", "shape", "size",
               "library ns/node", "pointer ns/node", "ratio");
   for (const CComparison& comparison : Comparisons()) {
     for (EShape shape : kShapes) {
       for (std::size_t size : settings.sizes) {
-        const auto library = medians[JobName("library", comparison.library.name, shape, size)];
-        const auto baseline = medians[JobName("pointer", comparison.baseline.name, shape, size)];
+        const auto library = fastest[JobName("library", comparison.library.name, shape, size)];
+        const auto baseline = fastest[JobName("pointer", comparison.baseline.name, shape, size)];
         if (!library && !baseline) {
           continue;
         }
@@ -87,18 +86,23 @@ void PrintRatios(const CSettings& settings, const std::vector<CJob>& jobs,
 
 void PrintAllocations(const CSettings& settings, const std::vector<CJob>& jobs,
                       const std::vector<std::vector<CSample>>& samples) {
-  std::printf("\nAllocations of one build, per node: blocks, requested bytes, malloc_usable_size bytes.\n\n");
-  std::printf("%-9s %-7s %8s %8s %16s %14s\n", "tree", "shape", "size", "blocks", "requested bytes",
-              "usable bytes");
+  bool headed = false;
   for (const char* contender : {"library", "pointer"}) {
     for (EShape shape : kShapes) {
       for (std::size_t size : settings.sizes) {
         const CSample* sample = FirstSample(jobs, samples, JobName(contender, "build", shape, size));
-        if (sample != nullptr) {
-          std::printf("%-9s %-7s %8zu %8.2f %16.2f %14.2f\n", contender, ShapeName(shape).c_str(), size,
-                      CounterOf(*sample, "blocks/node"), CounterOf(*sample, "bytes/node"),
-                      CounterOf(*sample, "usable/node"));
+        if (sample == nullptr) {
+          continue;
         }
+        if (!headed) {
+          std::printf("\nAllocations of one build, per node: blocks, requested bytes, malloc_usable_size bytes.\n\n");
+          std::printf("%-9s %-7s %8s %8s %16s %14s\n", "tree", "shape", "size", "blocks", "requested bytes",
+                      "usable bytes");
+          headed = true;
+        }
+        std::printf("%-9s %-7s %8zu %8.2f %16.2f %14.2f\n", contender, ShapeName(shape).c_str(), size,
+                    CounterOf(*sample, "blocks/node"), CounterOf(*sample, "bytes/node"),
+                    CounterOf(*sample, "usable/node"));
       }
     }
   }
