@@ -1,6 +1,7 @@
 #include "bench/Jobs.h"
 
 #include <algorithm>
+#include <regex>
 #include <set>
 
 #include "bench/Warmup.h"

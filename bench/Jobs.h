@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,9 +14,9 @@
 
 struct CSettings {
   std::vector<std::size_t> sizes;
-  int rounds;                           // samples of each job, each in a fresh process
-  double minSeconds;                    // timing of a walk
-  std::size_t nodesPerAllocatingRun;    // builds, copies or destructions: this many nodes
+  int rounds;                         // samples of each job, each in a fresh process
+  double minSeconds;                  // timing of a walk
+  std::size_t nodesPerAllocatingRun;  // builds, copies or destructions: this many nodes
 };
 
 struct CJob {
