@@ -26,11 +26,11 @@ test: deps
 clean:
 	rm -rf build
 
+# BENCH=full: 10^5 and 10^6 nodes, more and longer samples (about 15 minutes instead of 2).
 bench: deps
 	cmake --preset release
-	cmake --build --preset release --target tree_bench tree_depth_probe
-	build/release/bench/tree_bench
-	scripts/measure-depth build/release/bench/tree_depth_probe
+	cmake --build --preset release --target tree_bench
+	build/release/bench/tree_bench $(if $(filter full,$(BENCH)),--full)
 
 fuzz: deps
 	cmake --preset clang

@@ -1,16 +1,18 @@
 #pragma once
 
-// The tree shapes that the benchmarks walk, built from the demonstration's node classes.
+// The tree shapes that the benchmarks build, given as the parent of every node, so that each
+// contender builds the same tree by the same appends in the same order.
 
+#include <algorithm>
 #include <cstddef>
-#include <memory>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "nodes/Nodes.h"
-
 enum class EShape { Wide, Chain, FourAry, Random };
+
+inline constexpr EShape kShapes[] = {EShape::Wide, EShape::Chain, EShape::FourAry, EShape::Random};
 
 inline std::string ShapeName(EShape shape) {
   switch (shape) {
@@ -22,34 +24,48 @@ inline std::string ShapeName(EShape shape) {
   return "?";
 }
 
-// Every third node is a CNodeDerived1, every third a CNodeDerived2.
-inline std::unique_ptr<CNodeBase> MakeNode(std::size_t index) {
-  switch (index % 3) {
-    case 1: return std::make_unique<CNodeDerived1>();
-    case 2: return std::make_unique<CNodeDerived2>();
-    default: return std::make_unique<CNodeBase>();
+// Node 0 is the root; node i > 0 hangs under node parents[i]: the root (wide), node i-1
+// (chain), node (i-1)/4 (balanced 4-ary, in breadth-first order), or a uniformly random
+// earlier node (fixed seed).
+inline std::vector<std::uint32_t> ParentsOf(EShape shape, std::size_t size) {
+  std::mt19937_64 random(20261222);
+  std::vector<std::uint32_t> parents(size, 0);
+  for (std::size_t i = 1; i < size; ++i) {
+    switch (shape) {
+      case EShape::Wide: parents[i] = 0; break;
+      case EShape::Chain: parents[i] = static_cast<std::uint32_t>(i - 1); break;
+      case EShape::FourAry: parents[i] = static_cast<std::uint32_t>((i - 1) / 4); break;
+      case EShape::Random:
+        parents[i] = static_cast<std::uint32_t>(std::uniform_int_distribution<std::size_t>(0, i - 1)(random));
+        break;
+    }
   }
+  return parents;
 }
 
-// Node i > 0 hangs under node ParentOf(i): the root (wide), node i-1 (chain), node (i-1)/4
-// (balanced 4-ary, in breadth-first order), or a uniformly random earlier node (fixed seed).
-inline std::unique_ptr<CNodeBase> BuildTree(EShape shape, std::size_t size) {
-  std::mt19937_64 random(20261222);
-  std::vector<CNodeBase*> nodes;
-  nodes.reserve(size);
-  std::unique_ptr<CNodeBase> root = MakeNode(0);
-  nodes.push_back(root.get());
-  for (std::size_t i = 1; i < size; ++i) {
-    std::size_t parent = 0;
-    switch (shape) {
-      case EShape::Wide: parent = 0; break;
-      case EShape::Chain: parent = i - 1; break;
-      case EShape::FourAry: parent = (i - 1) / 4; break;
-      case EShape::Random: parent = std::uniform_int_distribution<std::size_t>(0, i - 1)(random); break;
+// Makes node i with make(i) and appends it to its parent, in index order. `nodes` is the
+// caller's scratch, reserved before any timing, so that a build allocates nothing but nodes.
+template <class TNode, class TMake, class TAppend>
+TNode* BuildShape(const std::vector<std::uint32_t>& parents, std::vector<TNode*>& nodes, TMake make,
+                  TAppend append) {
+  nodes.clear();
+  for (std::size_t i = 0; i < parents.size(); ++i) {
+    TNode* node = make(i);
+    nodes.push_back(node);
+    if (i > 0) {
+      append(*nodes[parents[i]], node);
     }
-    std::unique_ptr<CNodeBase> node = MakeNode(i);
-    nodes.push_back(node.get());
-    nodes[parent]->AddChild(std::move(node));
   }
-  return root;
+  return nodes.empty() ? nullptr : nodes.front();
+}
+
+// The number of levels below the root.
+inline std::size_t DepthOf(const std::vector<std::uint32_t>& parents) {
+  std::vector<std::uint32_t> depths(parents.size(), 0);
+  std::uint32_t deepest = 0;
+  for (std::size_t i = 1; i < parents.size(); ++i) {
+    depths[i] = depths[parents[i]] + 1;
+    deepest = std::max(deepest, depths[i]);
+  }
+  return deepest;
 }

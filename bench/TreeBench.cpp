@@ -1,157 +1,108 @@
-// Walk costs per node, as ratios to a recursive walk over the same nodes in the same run:
-// deep and typed deep iteration against a recursive walk through begin()/end(), and each
-// visitor strategy against a recursive walk that calls Accept with the same visitor.
+// tree_bench [--full] [--run=JOB] [Google Benchmark flags]: times each operation of the
+// library and of the pointer tree (Operations.cpp) on every shape, each sample of each job in
+// a fresh process, in a new random order every round, and prints each library operation as a
+// ratio to its pointer-tree baseline. --full: 10^5 and 10^6 nodes, more and longer samples.
+// --run=JOB: times one job in this process, for a profiler. --benchmark_filter selects jobs.
 
 #include <benchmark/benchmark.h>
-#include <pthread.h>
 
-#include <cstdint>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <map>
-#include <memory>
+#include <cstring>
+#include <numeric>
+#include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "bench/CountingVisitor.h"
-#include "bench/RatioReporter.h"
-#include "bench/Shapes.h"
-#include "nodes/Nodes.h"
-#include "visitors/TraversalStrategies.h"
-#include "visitors/Visitors.h"
+#include "bench/Forked.h"
+#include "bench/Jobs.h"
+#include "bench/Report.h"
+#include "bench/Sample.h"
+#include "bench/StackLimit.h"
 
 namespace {
 
-CNodeBase& Tree(EShape shape, std::size_t size) {
-  static std::map<std::pair<EShape, std::size_t>, std::unique_ptr<CNodeBase>> trees;
-  auto& tree = trees[{shape, size}];
-  if (!tree) {
-    tree = BuildTree(shape, size);
-  }
-  return *tree;
+const CSettings kDefault{{100'000}, 5, 0.1, 1'000'000};
+const CSettings kFull{{100'000, 1'000'000}, 7, 0.5, 4'000'000};
+
+CSample RunAlone(const CJob& job, const CSettings& settings) {
+  CSampleReporter reporter;
+  RunJob(job, settings, reporter);
+  return reporter.m_sample;
 }
 
-std::uint64_t RecursiveSum(const CNodeBase& node) {
-  std::uint64_t sum = node.m_id;
-  for (const CNodeBase* child : node) {
-    sum += RecursiveSum(*child);
+// Prints each sample as it comes, through Google Benchmark's own display (its flags apply,
+// --benchmark_color among them), and returns them by job.
+std::vector<std::vector<CSample>> RunRounds(const std::vector<CJob>& jobs, const CSettings& settings) {
+  benchmark::BenchmarkReporter& display = *benchmark::CreateDefaultDisplayReporter();
+  benchmark::BenchmarkReporter::Context context;
+  context.name_field_width = 0;
+  for (const CJob& job : jobs) {
+    context.name_field_width = std::max(context.name_field_width, job.name.size());
   }
-  return sum;
-}
-
-template <class TIterator>
-std::uint64_t IteratedSum(TIterator first, TIterator last) {
-  std::uint64_t sum = 0;
-  for (; first != last; ++first) {
-    sum += (*first)->m_id;
+  display.ReportContext(context);
+  std::vector<std::vector<CSample>> samples(jobs.size());
+  for (auto& each : samples) {
+    each.reserve(static_cast<std::size_t>(settings.rounds));
   }
-  return sum;
-}
-
-template <class TVisitor>
-void RecursiveAccept(CNodeBase& node, TVisitor& visitor) {
-  node.Accept(visitor);
-  for (CNodeBase* child : node) {
-    RecursiveAccept(*child, visitor);
-  }
-}
-
-using CBenchmarkBody = void (*)(CNodeBase& root, benchmark::State& state);
-
-void Register(const std::string& group, const std::string& walk, bool baseline, CBenchmarkBody body) {
-  for (EShape shape : {EShape::Wide, EShape::Chain, EShape::FourAry, EShape::Random}) {
-    for (std::size_t size : {std::size_t{100'000}, std::size_t{1'000'000}}) {
-      const std::string name = group + "/" + ShapeName(shape) + "/" + std::to_string(size) + "/" + walk;
-      benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
-        CNodeBase& root = Tree(shape, size);
-        body(root, state);
-        state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * size));
-      })->Unit(benchmark::kMillisecond);
-      RatioReporter::Declare(name, group + "/" + ShapeName(shape) + "/" + std::to_string(size), baseline);
+  std::vector<std::size_t> order(jobs.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::mt19937 random(std::random_device{}());
+  for (int round = 0; round < settings.rounds; ++round) {
+    std::shuffle(order.begin(), order.end(), random);
+    for (std::size_t i : order) {
+      const std::optional<CSample> sample = RunForked<CSample>([&] { return RunAlone(jobs[i], settings); });
+      if (!sample) {
+        std::fprintf(stderr, "tree_bench: no sample of %s\n", jobs[i].name.c_str());
+        continue;
+      }
+      display.ReportRuns({ToRun(jobs[i].name, *sample)});
+      if (sample->error[0] == '\0') {
+        samples[i].push_back(*sample);
+      }
     }
   }
-}
-
-template <template <class, class> class TStrategy>
-void Traverse(CNodeBase& root, benchmark::State& state) {
-  for (auto _ : state) {
-    CCountingVisitor<TStrategy> visitor;
-    visitor.Traverse(&root);
-    benchmark::DoNotOptimize(visitor.m_count);
-  }
-}
-
-void RegisterAll() {
-  Register("iterate", "recursive (baseline)", true, [](CNodeBase& root, benchmark::State& state) {
-    for (auto _ : state) {
-      benchmark::DoNotOptimize(RecursiveSum(root));
-    }
-  });
-  Register("iterate", "deep", false, [](CNodeBase& root, benchmark::State& state) {
-    for (auto _ : state) {
-      benchmark::DoNotOptimize(IteratedSum(root.deep_begin(), root.deep_end()));
-    }
-  });
-  Register("iterate", "typed deep", false, [](CNodeBase& root, benchmark::State& state) {
-    for (auto _ : state) {
-      benchmark::DoNotOptimize(
-          IteratedSum(root.typed_deep_begin<CNodeDerived1>(), root.typed_deep_end<CNodeDerived1>()));
-    }
-  });
-  Register("visit", "recursive Accept (baseline)", true, [](CNodeBase& root, benchmark::State& state) {
-    for (auto _ : state) {
-      CCountingVisitor<Types::CVisitorTopToBottom> visitor;
-      RecursiveAccept(root, visitor);
-      benchmark::DoNotOptimize(visitor.m_count);
-    }
-  });
-  Register("visit", "top to bottom", false, Traverse<Types::CVisitorTopToBottom>);
-  Register("visit", "bottom to top", false, Traverse<Types::CVisitorBottomToTop>);
-  Register("visit", "left to right", false, Traverse<Types::CVisitorLeftToRight>);
-}
-
-struct CArguments {
-  int argc;
-  char** argv;
-  int status;
-};
-
-// The recursive walks go as deep as the chain: they run on a thread with a large stack.
-void* RunBenchmarks(void* raw) {
-  auto& arguments = *static_cast<CArguments*>(raw);
-  benchmark::Initialize(&arguments.argc, arguments.argv);
-  if (benchmark::ReportUnrecognizedArguments(arguments.argc, arguments.argv)) {
-    arguments.status = 1;
-    return nullptr;
-  }
-  RegisterAll();
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return nullptr;
+  display.Finalize();
+  return samples;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Repetitions in random order, so that a slow spell of the machine is shared out.
-  std::vector<char*> args(argv, argv + argc);
-  char repetitions[] = "--benchmark_repetitions=5";
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  char aggregates[] = "--benchmark_report_aggregates_only=true";
-  args.insert(args.begin() + 1, {repetitions, interleave, aggregates});
-  CArguments arguments{static_cast<int>(args.size()), args.data(), 0};
-
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, std::size_t{2} << 30);
-  pthread_t thread;
-  if (pthread_create(&thread, &attributes, RunBenchmarks, &arguments) != 0) {
-    std::perror("tree_bench: cannot start the benchmark thread");
+  EnsureStackLimit(argv, 2UL << 30);
+  benchmark::Initialize(&argc, argv);
+  const CSettings* settings = &kDefault;
+  std::string alone;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--full") == 0) {
+      settings = &kFull;
+    } else if (std::strncmp(argv[i], "--run=", 6) == 0) {
+      alone = argv[i] + 6;
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 1;
   }
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attributes);
-  return arguments.status;
+  const std::vector<CJob> jobs = MakeJobs(*settings, benchmark::GetBenchmarkFilter());
+  if (!alone.empty()) {
+    const auto job = std::find_if(jobs.begin(), jobs.end(), [&](const CJob& each) { return each.name == alone; });
+    if (job == jobs.end()) {
+      std::fprintf(stderr, "tree_bench: no job %s\n", alone.c_str());
+      return 1;
+    }
+    RunJob(*job, *settings, *benchmark::CreateDefaultDisplayReporter());
+    return 0;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const std::vector<std::vector<CSample>> samples = RunRounds(jobs, *settings);
+  PrintRatios(*settings, jobs, samples);
+  PrintAllocations(*settings, jobs, samples);
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  std::printf("\n%zu jobs, %d rounds, %.0f s\n", jobs.size(), settings->rounds, elapsed.count());
+  return 0;
 }

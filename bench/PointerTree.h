@@ -1,0 +1,87 @@
+#pragma once
+
+// The floor that the library is measured against: a tree of polymorphic nodes joined by raw
+// pointers, one allocation per node and no container in between.
+
+#include <memory>
+
+class CPointerNode {
+ public:
+  explicit CPointerNode(int payload) noexcept : m_payload(payload) {}
+  CPointerNode(const CPointerNode&) = delete;
+  CPointerNode& operator=(const CPointerNode&) = delete;
+  virtual ~CPointerNode() = default;
+
+  // The node alone, unlinked: a subtree is copied by CopySubtree, so that no copy recurses.
+  virtual CPointerNode* Clone() const { return new CPointerNode(m_payload); }
+
+  // Requires: `child` is a root.
+  void Append(CPointerNode* child) noexcept {
+    child->m_parent = this;
+    child->m_previous = m_last;
+    (m_last != nullptr ? m_last->m_next : m_first) = child;
+    m_last = child;
+  }
+
+  CPointerNode* m_parent = nullptr;
+  CPointerNode* m_first = nullptr;
+  CPointerNode* m_last = nullptr;
+  CPointerNode* m_next = nullptr;
+  CPointerNode* m_previous = nullptr;
+  int m_payload;
+};
+
+// Requires: `root` is a root (or null).
+// Effects: deletes `root` and its subtree, every node after its children, siblings first to
+//   last (the library's order), with constant stack and no allocation.
+inline void DestroySubtree(CPointerNode* root) noexcept {
+  CPointerNode* node = root;
+  while (node != nullptr) {
+    if (node->m_first != nullptr) {
+      node = node->m_first;
+      continue;
+    }
+    CPointerNode* parent = node->m_parent;
+    CPointerNode* next = node->m_next;
+    const bool done = node == root;
+    delete node;
+    if (done) {
+      return;
+    }
+    if (next == nullptr) {
+      parent->m_first = parent->m_last = nullptr;  // its children are gone: a leaf now
+    }
+    node = next != nullptr ? next : parent;
+  }
+}
+
+struct CDestroySubtree {
+  void operator()(CPointerNode* root) const noexcept { DestroySubtree(root); }
+};
+using CPointerTree = std::unique_ptr<CPointerNode, CDestroySubtree>;
+
+// Effects: a copy of `root`'s subtree, made iteratively in pre-order (each node cloned before
+//   its children), owned by the caller.
+inline CPointerTree CopySubtree(const CPointerNode& root) {
+  CPointerTree copy(root.Clone());
+  const CPointerNode* from = &root;
+  CPointerNode* to = copy.get();
+  for (;;) {
+    if (from->m_first != nullptr) {
+      from = from->m_first;
+    } else {
+      while (from != &root && from->m_next == nullptr) {
+        from = from->m_parent;
+        to = to->m_parent;
+      }
+      if (from == &root) {
+        return copy;
+      }
+      from = from->m_next;
+      to = to->m_parent;
+    }
+    CPointerNode* clone = from->Clone();
+    to->Append(clone);
+    to = clone;
+  }
+}

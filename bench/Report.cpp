@@ -1,0 +1,109 @@
+#include "bench/Report.h"
+
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace {
+
+double NsPerNode(const CSample& sample, std::size_t size) {
+  return sample.cpuSeconds * 1e9 / static_cast<double>(sample.iterations) / static_cast<double>(size);
+}
+
+// The fastest CPU time per node of each job that has samples, by name. On a shared machine a
+// sample is slowed, never sped up, by the other tenants (up to twice, when one shares the
+// core or the cache), so the fastest is the least disturbed figure; a median can land on
+// either side of that factor of two.
+class CFastest {
+ public:
+  CFastest(const std::vector<CJob>& jobs, const std::vector<std::vector<CSample>>& samples) {
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+      for (const CSample& sample : samples[i]) {
+        const double time = NsPerNode(sample, jobs[i].size);
+        const auto [at, added] = m_nsPerNode.emplace(jobs[i].name, time);
+        if (!added && time < at->second) {
+          at->second = time;
+        }
+      }
+    }
+  }
+
+  std::optional<double> operator[](const std::string& name) const {
+    const auto found = m_nsPerNode.find(name);
+    return found == m_nsPerNode.end() ? std::nullopt : std::optional<double>(found->second);
+  }
+
+ private:
+  std::map<std::string, double> m_nsPerNode;
+};
+
+std::string Figure(std::optional<double> value) {
+  if (!value) {
+    return "-";
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", *value);
+  return text;
+}
+
+const CSample* FirstSample(const std::vector<CJob>& jobs, const std::vector<std::vector<CSample>>& samples,
+                           const std::string& name) {
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    if (jobs[i].name == name && !samples[i].empty()) {
+      return &samples[i].front();
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void PrintRatios(const CSettings& settings, const std::vector<CJob>& jobs,
+                 const std::vector<std::vector<CSample>>& samples) {
+  const CFastest fastest(jobs, samples);
+  std::printf("\nEach library operation against the pointer tree's, same shape and size, same run: the fastest\n"
+              "CPU time per node of %d samples, each in a fresh process. Ratio: library / pointer tree.\n\n",
+              settings.rounds);
+  std::printf("%-14s %-22s %-7s %8s %16s %16s %7s\n", "operation", "against (pointer tree)", "shape", "size",
+              "library ns/node", "pointer ns/node", "ratio");
+  for (const CComparison& comparison : Comparisons()) {
+    for (EShape shape : kShapes) {
+      for (std::size_t size : settings.sizes) {
+        const auto library = fastest[JobName("library", comparison.library.name, shape, size)];
+        const auto baseline = fastest[JobName("pointer", comparison.baseline.name, shape, size)];
+        if (!library && !baseline) {
+          continue;
+        }
+        const auto ratio = library && baseline ? std::optional<double>(*library / *baseline) : std::nullopt;
+        std::printf("%-14s %-22s %-7s %8zu %16s %16s %7s\n", comparison.library.name,
+                    comparison.baseline.name, ShapeName(shape).c_str(), size, Figure(library).c_str(),
+                    Figure(baseline).c_str(), Figure(ratio).c_str());
+      }
+    }
+  }
+}
+
+void PrintAllocations(const CSettings& settings, const std::vector<CJob>& jobs,
+                      const std::vector<std::vector<CSample>>& samples) {
+  bool headed = false;
+  for (const char* contender : {"library", "pointer"}) {
+    for (EShape shape : kShapes) {
+      for (std::size_t size : settings.sizes) {
+        const CSample* sample = FirstSample(jobs, samples, JobName(contender, "build", shape, size));
+        if (sample == nullptr) {
+          continue;
+        }
+        if (!headed) {
+          std::printf("\nAllocations of one build, per node: blocks, requested bytes, malloc_usable_size bytes.\n\n");
+          std::printf("%-9s %-7s %8s %8s %16s %14s\n", "tree", "shape", "size", "blocks", "requested bytes",
+                      "usable bytes");
+          headed = true;
+        }
+        std::printf("%-9s %-7s %8zu %8.2f %16.2f %14.2f\n", contender, ShapeName(shape).c_str(), size,
+                    CounterOf(*sample, "blocks/node"), CounterOf(*sample, "bytes/node"),
+                    CounterOf(*sample, "usable/node"));
+      }
+    }
+  }
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+// The tables printed at the end of a run: each library operation as a ratio to its pointer
+// tree baseline, and the allocations of a build.
+
+#include <vector>
+
+#include "bench/Jobs.h"
+#include "bench/Sample.h"
+
+// samples[i] holds the samples of jobs[i].
+void PrintRatios(const CSettings& settings, const std::vector<CJob>& jobs,
+                 const std::vector<std::vector<CSample>>& samples);
+void PrintAllocations(const CSettings& settings, const std::vector<CJob>& jobs,
+                      const std::vector<std::vector<CSample>>& samples);
