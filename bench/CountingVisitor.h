@@ -16,3 +16,10 @@ class CCountingVisitor : public CVisitorBase,
   void Visit(CNodeBase&) override { ++m_count; }
   std::uint64_t m_count = 0;
 };
+
+template <template <class, class> class TStrategy>
+std::uint64_t CountVisits(CNodeBase& root) {
+  CCountingVisitor<TStrategy> visitor;
+  visitor.Traverse(&root);
+  return visitor.m_count;
+}

@@ -16,10 +16,10 @@ std::vector<CJob> MakeJobs(const CSettings& settings, const std::string& filter)
   const std::regex selected(pattern.empty() || pattern == "all" ? "." : pattern);
   std::vector<CJob> jobs;
   std::set<std::string> named;
-  const auto add = [&](const std::string& contender, const COperation& operation) {
+  const auto add = [&](const COperation& operation) {
     for (EShape shape : kShapes) {
       for (std::size_t size : settings.sizes) {
-        const std::string name = JobName(contender, operation.name, shape, size);
+        const std::string name = JobName(operation.contender, operation.name, shape, size);
         if (std::regex_search(name, selected) != leaveOut && named.insert(name).second) {
           jobs.push_back({name, &operation, shape, size});
         }
@@ -27,8 +27,8 @@ std::vector<CJob> MakeJobs(const CSettings& settings, const std::string& filter)
     }
   };
   for (const CComparison& comparison : Comparisons()) {
-    add("library", comparison.library);
-    add("pointer", comparison.baseline);
+    add(comparison.timed);
+    add(comparison.baseline);
   }
   return jobs;
 }

@@ -1,36 +1,37 @@
 #include "bench/Operations.h"
 
+#include "bench/BenchNodes.h"
 #include "bench/Contenders.h"
+#include "bench/CountingVisitor.h"
 #include "bench/LibraryWalks.h"
 #include "bench/PointerWalks.h"
 
 namespace {
 
-template <class TNode>
-void AddPostorder(std::vector<CComparison>& comparisons, const COperation& baseline) {
-  if constexpr (HasPostorderRange<TNode>) {
-    comparisons.push_back({{"post-order", BenchWalk<CLibrary, SumPostorderRange<TNode>>, false}, baseline});
-  }
-}
+using CLibrary = CLibraryOf<CBenchNode, MakeBenchNode>;
 
 std::vector<CComparison> MakeComparisons() {
-  const COperation recursivePreorder{"recursive pre-order", BenchWalk<CPointer, SumPreorderRecursive>, false};
-  const COperation iterativePreorder{"iterative pre-order", BenchWalk<CPointer, SumPreorderIterative>, false};
-  const COperation postorder{"post-order", BenchWalk<CPointer, SumPostorder>, false};
-  const COperation preorder{"pre-order", BenchWalk<CLibrary, SumPreorder>, false};
-  std::vector<CComparison> comparisons = {
-      {{"build", BenchBuild<CLibrary>, true}, {"build", BenchBuild<CPointer>, true}},
+  const COperation build{"library", "build", BenchBuild<CLibrary>, true};
+  const COperation preorder{"library", "pre-order", BenchWalk<CLibrary, SumSubtree<CBenchNode>>, false};
+  const COperation recursivePreorder{"pointer", "recursive pre-order", BenchWalk<CPointer, SumPreorderRecursive>, false};
+  const COperation iterativePreorder{"pointer", "iterative pre-order", BenchWalk<CPointer, SumPreorderIterative>, false};
+  const COperation accepts{"pointer", "recursive Accept", BenchWalk<CPointer, CountAccepts>, false};
+  return {
+      {build, {"pointer", "build", BenchBuild<CPointer>, true}},
       {preorder, iterativePreorder},
       {preorder, recursivePreorder},
-      {{"typed deep", BenchWalk<CLibrary, SumTypedDeep>, false}, iterativePreorder},
-      {{"top to bottom", BenchWalk<CLibrary, CountVisits<Types::CVisitorTopToBottom>>, false}, recursivePreorder},
-      {{"bottom to top", BenchWalk<CLibrary, CountVisits<Types::CVisitorBottomToTop>>, false}, postorder},
-      {{"left to right", BenchWalk<CLibrary, CountVisits<Types::CVisitorLeftToRight>>, false}, recursivePreorder},
-      {{"Clone()", BenchCopy<CLibrary>, true}, {"copy", BenchCopy<CPointer>, true}},
-      {{"destroy", BenchDestroy<CLibrary>, true}, {"destroy", BenchDestroy<CPointer>, true}},
+      {{"library", "post-order", BenchWalk<CLibrary, SumPostorderSubtree<CBenchNode>>, false},
+       {"pointer", "post-order", BenchWalk<CPointer, SumPostorder>, false}},
+      {{"library", "typed deep", BenchWalk<CLibrary, SumTypedSubtree<CBenchNode1, CBenchNode>>, false}, preorder},
+      {{"library", "Clone()", BenchCopy<CLibrary>, true}, {"pointer", "copy", BenchCopy<CPointer>, true}},
+      {{"library", "destroy", BenchDestroy<CLibrary>, true}, {"pointer", "destroy", BenchDestroy<CPointer>, true}},
+      {{"demo", "build", BenchBuild<CDemo>, true}, build},
+      {{"demo", "top to bottom", BenchWalk<CDemo, CountVisits<Types::CVisitorTopToBottom>>, false}, accepts},
+      {{"demo", "bottom to top", BenchWalk<CDemo, CountVisits<Types::CVisitorBottomToTop>>, false}, accepts},
+      {{"demo", "left to right", BenchWalk<CDemo, CountVisits<Types::CVisitorLeftToRight>>, false}, accepts},
+      {HardenedBuild(), build},
+      {HardenedPreorder(), preorder},
   };
-  AddPostorder<CNodeBase>(comparisons, postorder);
-  return comparisons;
 }
 
 }  // namespace

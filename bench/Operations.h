@@ -1,7 +1,7 @@
 #pragma once
 
-// What is timed: each operation of the library, beside the pointer tree's operation that is
-// its floor.
+// What is timed: each operation of the library, beside the operation that is its floor,
+// mostly the pointer tree's.
 
 #include <benchmark/benchmark.h>
 
@@ -12,14 +12,19 @@
 using CBody = void (*)(benchmark::State& state, const CParents& parents);
 
 struct COperation {
+  const char* contender;  // "library", "demo", "hardened" or "pointer"
   const char* name;
   CBody body;
   bool allocates;  // builds trees: runs a fixed number of iterations (see Bodies.h)
 };
 
 struct CComparison {
-  COperation library;
-  COperation baseline;  // the pointer tree's
+  COperation timed;
+  COperation baseline;
 };
 
 const std::vector<CComparison>& Comparisons();
+
+// The library's build and pre-order walk in a hardened build (HardenedOperations.cpp).
+COperation HardenedBuild();
+COperation HardenedPreorder();

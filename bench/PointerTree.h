@@ -3,14 +3,21 @@
 // The floor that the library is measured against: a tree of polymorphic nodes joined by raw
 // pointers, one allocation per node and no container in between.
 
+#include <loki/Visitor.h>
+
+#include <cstddef>
 #include <memory>
 
-class CPointerNode {
+// It accepts Loki's visitors as the demo's nodes do, so that a visit of the whole tree can be
+// the floor of the traversal strategies, paying the same dispatch.
+class CPointerNode : public Loki::BaseVisitable<> {
  public:
   explicit CPointerNode(int payload) noexcept : m_payload(payload) {}
   CPointerNode(const CPointerNode&) = delete;
   CPointerNode& operator=(const CPointerNode&) = delete;
-  virtual ~CPointerNode() = default;
+  ~CPointerNode() override = default;
+
+  void Accept(Loki::BaseVisitor& guest) override { AcceptImpl(*this, guest); }
 
   // The node alone, unlinked: a subtree is copied by CopySubtree, so that no copy recurses.
   virtual CPointerNode* Clone() const { return new CPointerNode(m_payload); }
@@ -30,6 +37,30 @@ class CPointerNode {
   CPointerNode* m_previous = nullptr;
   int m_payload;
 };
+
+// Two more classes, so that the pointer tree mixes three as the library's nodes do: deleting
+// and copying nodes of mixed classes costs the indirect calls' mispredictions, to both trees.
+class CPointerNode1 : public CPointerNode {
+ public:
+  using CPointerNode::CPointerNode;
+  CPointerNode* Clone() const override { return new CPointerNode1(m_payload); }
+};
+
+class CPointerNode2 : public CPointerNode {
+ public:
+  using CPointerNode::CPointerNode;
+  CPointerNode* Clone() const override { return new CPointerNode2(m_payload); }
+};
+
+// Every third node is a CPointerNode1, every third a CPointerNode2.
+inline CPointerNode* MakePointerNode(std::size_t index) {
+  const int payload = static_cast<int>(index);
+  switch (index % 3) {
+    case 1: return new CPointerNode1(payload);
+    case 2: return new CPointerNode2(payload);
+    default: return new CPointerNode(payload);
+  }
+}
 
 // Requires: `root` is a root (or null).
 // Effects: deletes `root` and its subtree, every node after its children, siblings first to

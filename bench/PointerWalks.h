@@ -2,6 +2,8 @@
 
 // The pointer tree's walks. Each adds up the payloads, so that it reads every node it passes.
 
+#include <loki/Visitor.h>
+
 #include <cstdint>
 
 #include "bench/PointerTree.h"
@@ -50,4 +52,25 @@ inline std::uint64_t SumPostorder(const CPointerNode& root) {
     }
     node = node->m_next != nullptr ? DeepestFirst(node->m_next) : node->m_parent;
   }
+}
+
+// Hands a counting visitor to every node, recursively in pre-order: the floor of the
+// strategies, with the same Loki dispatch and no walk of the library's.
+class CPointerCounter : public Loki::BaseVisitor, public Loki::Visitor<CPointerNode, void> {
+ public:
+  void Visit(CPointerNode&) override { ++m_count; }
+  std::uint64_t m_count = 0;
+};
+
+inline void AcceptRecursive(CPointerNode& node, CPointerCounter& visitor) {
+  node.Accept(visitor);
+  for (CPointerNode* child = node.m_first; child != nullptr; child = child->m_next) {
+    AcceptRecursive(*child, visitor);
+  }
+}
+
+inline std::uint64_t CountAccepts(CPointerNode& root) {
+  CPointerCounter visitor;
+  AcceptRecursive(root, visitor);
+  return visitor.m_count;
 }

@@ -59,26 +59,34 @@ const CSample* FirstSample(const std::vector<CJob>& jobs, const std::vector<std:
 
 }  // namespace
 
+namespace {
+
+std::string Label(const COperation& operation) { return std::string(operation.contender) + " " + operation.name; }
+
+}  // namespace
+
 void PrintRatios(const CSettings& settings, const std::vector<CJob>& jobs,
                  const std::vector<std::vector<CSample>>& samples) {
   const CFastest fastest(jobs, samples);
-  std::printf("\nEach library operation against the pointer tree's, same shape and size, same run: the fastest\n"
-              "CPU time per node of %d samples, each in a fresh process. Ratio: library / pointer tree.\n\n",
+  std::printf("\nEach operation against its floor, same shape and size, same run: the fastest CPU time per\n"
+              "node of %d samples, each in a fresh process. Ratio: timed / floor. library: the library\n"
+              "with nodes of the pointer tree's make; demo: with the demo's nodes; hardened: the library\n"
+              "with its checks kept in this optimised build.\n\n",
               settings.rounds);
-  std::printf("%-14s %-22s %-7s %8s %16s %16s %7s\n", "operation", "against (pointer tree)", "shape", "size",
-              "library ns/node", "pointer ns/node", "ratio");
+  std::printf("%-24s %-28s %-7s %8s %14s %14s %7s\n", "timed", "floor", "shape", "size", "timed ns/node",
+              "floor ns/node", "ratio");
   for (const CComparison& comparison : Comparisons()) {
     for (EShape shape : kShapes) {
       for (std::size_t size : settings.sizes) {
-        const auto library = fastest[JobName("library", comparison.library.name, shape, size)];
-        const auto baseline = fastest[JobName("pointer", comparison.baseline.name, shape, size)];
-        if (!library && !baseline) {
+        const auto timed = fastest[JobName(comparison.timed.contender, comparison.timed.name, shape, size)];
+        const auto floor = fastest[JobName(comparison.baseline.contender, comparison.baseline.name, shape, size)];
+        if (!timed && !floor) {
           continue;
         }
-        const auto ratio = library && baseline ? std::optional<double>(*library / *baseline) : std::nullopt;
-        std::printf("%-14s %-22s %-7s %8zu %16s %16s %7s\n", comparison.library.name,
-                    comparison.baseline.name, ShapeName(shape).c_str(), size, Figure(library).c_str(),
-                    Figure(baseline).c_str(), Figure(ratio).c_str());
+        const auto ratio = timed && floor ? std::optional<double>(*timed / *floor) : std::nullopt;
+        std::printf("%-24s %-28s %-7s %8zu %14s %14s %7s\n", Label(comparison.timed).c_str(),
+                    Label(comparison.baseline).c_str(), ShapeName(shape).c_str(), size, Figure(timed).c_str(),
+                    Figure(floor).c_str(), Figure(ratio).c_str());
       }
     }
   }
@@ -87,7 +95,7 @@ void PrintRatios(const CSettings& settings, const std::vector<CJob>& jobs,
 void PrintAllocations(const CSettings& settings, const std::vector<CJob>& jobs,
                       const std::vector<std::vector<CSample>>& samples) {
   bool headed = false;
-  for (const char* contender : {"library", "pointer"}) {
+  for (const char* contender : {"library", "demo", "pointer"}) {
     for (EShape shape : kShapes) {
       for (std::size_t size : settings.sizes) {
         const CSample* sample = FirstSample(jobs, samples, JobName(contender, "build", shape, size));
