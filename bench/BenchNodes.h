@@ -21,6 +21,8 @@ class CBenchNode : public Types::CGenericTree<CBenchNode> {
   CBenchNode& operator=(const CBenchNode&) = delete;
   virtual ~CBenchNode() = default;
   CBenchNode* Clone() const override { return new CBenchNode(*this); }
+  // The node alone, for the recursive copy that Clone() is weighed against.
+  virtual CBenchNode* CloneAlone() const { return new CBenchNode(m_payload); }
   int m_payload;
 };
 
@@ -28,12 +30,14 @@ class CBenchNode1 : public CBenchNode {
  public:
   using CBenchNode::CBenchNode;
   CBenchNode* Clone() const override { return new CBenchNode1(*this); }
+  CBenchNode* CloneAlone() const override { return new CBenchNode1(m_payload); }
 };
 
 class CBenchNode2 : public CBenchNode {
  public:
   using CBenchNode::CBenchNode;
   CBenchNode* Clone() const override { return new CBenchNode2(*this); }
+  CBenchNode* CloneAlone() const override { return new CBenchNode2(m_payload); }
 };
 
 [[maybe_unused]] std::uint64_t Payload(const CBenchNode& node) { return static_cast<std::uint64_t>(node.m_payload); }

@@ -20,3 +20,9 @@ struct CLibraryOf {
 
   static tree Copy(const node& root) { return tree(root.Clone()); }
 };
+
+// The same, copied by a recursive copy (CopyRecursive) instead of Clone().
+template <class TLibrary, auto kCopy>
+struct CCopiedBy : TLibrary {
+  static typename TLibrary::tree Copy(const typename TLibrary::node& root) { return kCopy(root); }
+};

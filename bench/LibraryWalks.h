@@ -4,6 +4,7 @@
 // they yield (Payload, found beside the node class), as the pointer tree's walks add up theirs.
 
 #include <cstdint>
+#include <memory>
 
 template <class TRange>
 std::uint64_t SumPayloads(TRange&& range) {
@@ -27,4 +28,26 @@ std::uint64_t SumPostorderSubtree(TNode& root) {
 template <class TU, class TNode>
 std::uint64_t SumTypedSubtree(TNode& root) {
   return SumPayloads(root.template typed_subtree<TU>());
+}
+
+// The recursive forms that the library's stack-free ones replace, over the same nodes: a
+// post-order walk through the child lists, and a copy that clones each node alone and
+// appends the copies of its children (TNode offers CloneAlone()). Their depth of recursion is
+// the tree's.
+template <class TNode>
+std::uint64_t SumPostorderRecursive(TNode& node) {
+  std::uint64_t sum = 0;
+  for (TNode* child : node) {
+    sum += SumPostorderRecursive(*child);
+  }
+  return sum + Payload(node);
+}
+
+template <class TNode>
+std::unique_ptr<TNode> CopyRecursive(const TNode& node) {
+  std::unique_ptr<TNode> copy(node.CloneAlone());
+  for (const TNode* child : node) {
+    copy->AddChild(CopyRecursive(*child));
+  }
+  return copy;
 }

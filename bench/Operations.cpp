@@ -9,6 +9,7 @@
 namespace {
 
 using CLibrary = CLibraryOf<CBenchNode, MakeBenchNode>;
+using CRecursivelyCopied = CCopiedBy<CLibrary, CopyRecursive<CBenchNode>>;
 
 std::vector<CComparison> MakeComparisons() {
   const COperation build{"library", "build", BenchBuild<CLibrary>, true};
@@ -22,8 +23,11 @@ std::vector<CComparison> MakeComparisons() {
       {preorder, recursivePreorder},
       {{"library", "post-order", BenchWalk<CLibrary, SumPostorderSubtree<CBenchNode>>, false},
        {"pointer", "post-order", BenchWalk<CPointer, SumPostorder>, false}},
+      {{"library", "post-order", BenchWalk<CLibrary, SumPostorderSubtree<CBenchNode>>, false},
+       {"library", "recursive post-order", BenchWalk<CLibrary, SumPostorderRecursive<CBenchNode>>, false}},
       {{"library", "typed deep", BenchWalk<CLibrary, SumTypedSubtree<CBenchNode1, CBenchNode>>, false}, preorder},
       {{"library", "Clone()", BenchCopy<CLibrary>, true}, {"pointer", "copy", BenchCopy<CPointer>, true}},
+      {{"library", "Clone()", BenchCopy<CLibrary>, true}, {"library", "recursive copy", BenchCopy<CRecursivelyCopied>, true}},
       {{"library", "destroy", BenchDestroy<CLibrary>, true}, {"pointer", "destroy", BenchDestroy<CPointer>, true}},
       {{"demo", "build", BenchBuild<CDemo>, true}, build},
       {{"demo", "top to bottom", BenchWalk<CDemo, CountVisits<Types::CVisitorTopToBottom>>, false}, accepts},
