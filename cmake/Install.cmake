@@ -1,5 +1,5 @@
 # Installs the reusable headers, the CMake package GenericTree (a consumer writes
-# find_package(GenericTree 1.0 REQUIRED) and links GenericTree::GenericTree) and the
+# find_package(GenericTree 1.1 REQUIRED) and links GenericTree::GenericTree) and the
 # pkg-config file generictree.pc (pkg-config --cflags generictree).
 include(CMakePackageConfigHelpers)
 
