@@ -39,7 +39,7 @@ void RunJob(const CJob& job, const CSettings& settings, benchmark::BenchmarkRepo
   // Room for every tree the job makes (the allocating bodies keep one more than they time),
   // at 128 bytes a node, more than either contender takes.
   WarmHeap(128 * job.size * (job.operation->allocates ? iterations + 2 : 1));
-  // Clone() takes about 160 bytes of stack a level; twice that, for either contender.
+  // The recursive floors (walks, copy) take up to about 160 bytes of stack a level; twice that.
   WarmStack(320 * DepthOf(parents));
   auto* timed = benchmark::RegisterBenchmark(
       job.name.c_str(), [&](benchmark::State& state) { job.operation->body(state, parents); });

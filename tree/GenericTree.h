@@ -94,9 +94,10 @@ class CGenericTree : public Detail::CTreeLinks<T> {
     return added;
   }
 
-  // Requires: `child` is one of this node's children; no walk over this tree stands on
-  //   `child`'s subtree.
+  // Requires: `child` is one of this node's children.
   // Effects: takes `child` and its subtree out of the list, makes it a root and returns it.
+  //   A walk standing on `child` is invalidated; one standing below it goes on in the
+  //   detached tree.
   // Complexity: O(1).
   std::unique_ptr<T> DetachChild(T* child) noexcept {
     algorithms::Unlink(*this, CheckChild(child, "DetachChild"));
@@ -112,7 +113,7 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   // Complexity: O(n) for the n nodes destroyed, plus one predicate call per child.
   iterator EraseChild(const_iterator position) noexcept {
     GENERICTREE_CHECK(position != end(), "EraseChild", "position is end()");
-    T* const child = *ListPosition(position);
+    T* const child = *ListPosition(position, *this);
     CheckChild(child, "EraseChild");
     const auto next = algorithms::Unlink(*this, child);
     delete child;
@@ -147,7 +148,7 @@ class CGenericTree : public Detail::CTreeLinks<T> {
                       "node is null or a root (give a root with AddChild or InsertChild)");
     GENERICTREE_CHECK(node != Self(), "MoveChild", "node is this node, its own ancestor");
     GENERICTREE_DEBUG_CHECK(!algorithms::WouldCycle(*this, node), "MoveChild", "node is an ancestor of this node");
-    algorithms::Move(*this, ListPosition(position), node);
+    algorithms::Move(*this, ListPosition(position, *this), node);
   }
 
   // Requires: `compare` is a strict weak order on const T*.
@@ -302,9 +303,9 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   // Clones every child of `other`, first to last, with its subtree, into a new root, each by
   // its own Clone(), in constant stack (Detail::CTreeCopy). If a Clone() throws (an
   // allocation failure among others), the clones made so far are destroyed before the
-  // exception leaves; `other` is never changed. The new
-  // children's parent links name this base part: T is not constructed yet, so the conversion
-  // to T* waits until GetParent() is asked.
+  // exception leaves; `other` is never changed. The new children's parent links name this
+  // base part: T is not constructed yet, so the conversion to T* waits until GetParent() is
+  // asked.
   CGenericTree(const CGenericTree& other) : Detail::CTreeLinks<T>() {
     Detail::CTreeCopy<T>::CopyChildren(*this, other);
   }
@@ -334,8 +335,7 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   }
 
   void CheckPosition([[maybe_unused]] const_iterator position, [[maybe_unused]] const char* operation) const noexcept {
-    GENERICTREE_CHECK(position == end() || algorithms::IsChildOf(**position, *this), operation,
-                      "position is not one of this node's children");
+    GENERICTREE_CHECK(IsPositionIn(position, *this), operation, "position is not one of this node's children");
   }
 
   iterator Insert(const_iterator position, T* child, [[maybe_unused]] const char* operation) noexcept {
@@ -344,7 +344,7 @@ class CGenericTree : public Detail::CTreeLinks<T> {
     GENERICTREE_CHECK(algorithms::Parent(*child) == nullptr, operation, "child has a parent");
     GENERICTREE_CHECK(child != Self(), operation, "child is this node, its own ancestor");
     GENERICTREE_DEBUG_CHECK(!algorithms::WouldCycle(*this, child), operation, "child is an ancestor of this node");
-    algorithms::Insert(*this, ListPosition(position), child);
+    algorithms::Insert(*this, ListPosition(position, *this), child);
     return iterator(child, *this);
   }
 };

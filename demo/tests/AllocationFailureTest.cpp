@@ -7,6 +7,8 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "demo/DemoTree.h"
 #include "demo/tests/CountingNew.h"
@@ -103,4 +105,23 @@ TEST(AllocationFailure, BuildingTheDemoTreeLeaksNothing) {
   EXPECT_EQ(allocations, 10u) << "one per node";
   ASSERT_NE(tree.m_head, nullptr);
   EXPECT_EQ(std::distance(tree.m_head->deep_begin(), tree.m_head->deep_end()), 10);
+}
+
+// A breadth-first step queues the node it leaves when that node has children. When that
+// allocation fails the iterator has not moved, so the walk goes on once memory is back; an
+// end or a default iterator allocates nothing.
+TEST(AllocationFailure, ABreadthFirstStepThatFailsHasNotMoved) {
+  const auto tree = ThreeLevelTree();
+  const auto range = std::as_const(*tree).breadth_first();
+  EXPECT_EQ(FailEveryAllocation([&] { static_cast<void>(range.end()); }, [](std::size_t) {}), 0u);
+  std::vector<const CNodeBase*> order;
+  for (auto it = range.begin(); it != range.end();) {
+    const CNodeBase* const at = *it;
+    order.push_back(at);
+    FailEveryAllocation([&] { ++it; }, [&](std::size_t) { EXPECT_EQ(*it, at) << "a failed step moved"; });
+  }
+  const CNodeBase* const a = tree->GetFirstChild();
+  const CNodeBase* const b = tree->GetLastChild();
+  EXPECT_EQ(order, (std::vector<const CNodeBase*>{tree.get(), a, b, a->GetFirstChild(), a->GetLastChild(),
+                                                  b->GetFirstChild()}));
 }

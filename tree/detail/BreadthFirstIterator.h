@@ -1,8 +1,9 @@
 #pragma once
 
-#include <deque>
+#include <cstddef>
 #include <list>
 #include <type_traits>
+#include <vector>
 
 #include "tree/detail/ByValueIterator.h"
 #include "tree/detail/Check.h"
@@ -13,7 +14,9 @@ namespace Types::Detail {
 // Level order over a subtree: the root, then its children, then their children, each level
 // left to right. It walks one sibling list at a time and queues the nodes whose children are
 // still to come, so it holds at most about one level's worth of nodes; copying it copies that
-// queue. Two iterators are equal when they stand on the same node (null: past the end).
+// queue. The queue is a vector read from a moving front, since an empty vector, unlike a
+// deque, allocates nothing: the end and a default iterator cost no memory and cannot throw.
+// Two iterators are equal when they stand on the same node (null: past the end).
 template <class TValue>
 class CBreadthFirstIterator : public CByValueIterator<TValue*> {
   using algorithms = CTreeAlgorithms<std::remove_const_t<TValue>>;
@@ -31,9 +34,12 @@ class CBreadthFirstIterator : public CByValueIterator<TValue*> {
       : m_current(other.m_current),
         m_parent(other.m_parent),
         m_position(other.m_position),
-        m_pending(other.m_pending.begin(), other.m_pending.end()) {}
+        m_pending(other.m_pending.begin() + static_cast<std::ptrdiff_t>(other.m_front), other.m_pending.end()) {}
 
-  TValue* operator*() const noexcept { return m_current; }
+  TValue* operator*() const noexcept {
+    GENERICTREE_CHECK(m_current != nullptr, "breadth-first iterator *", "dereferenced at its end");
+    return m_current;
+  }
 
   // Strong guarantee: when queueing the current node throws std::bad_alloc, the iterator
   // has not moved.
@@ -47,12 +53,15 @@ class CBreadthFirstIterator : public CByValueIterator<TValue*> {
       m_current = *m_position;
       return *this;
     }
-    if (m_pending.empty()) {
+    if (m_front == m_pending.size()) {
       *this = {};
       return *this;
     }
-    m_parent = m_pending.front();
-    m_pending.pop_front();
+    m_parent = m_pending[m_front++];
+    if (2 * m_front >= m_pending.size()) {  // drop the taken half: O(1) amortised, no allocation
+      m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(m_front));
+      m_front = 0;
+    }
     m_position = algorithms::Children(*m_parent).begin();
     m_current = *m_position;
     return *this;
@@ -74,7 +83,8 @@ class CBreadthFirstIterator : public CByValueIterator<TValue*> {
   TValue* m_current = nullptr;
   tree* m_parent = nullptr;  // whose children are being walked; null while on the root
   typename algorithms::list::const_iterator m_position{};
-  std::deque<tree*> m_pending;  // yielded nodes whose children are still to come, in order
+  std::vector<tree*> m_pending;  // from m_front on: yielded nodes whose children are still to come
+  std::size_t m_front = 0;
 };
 
 }  // namespace Types::Detail

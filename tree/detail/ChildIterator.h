@@ -70,9 +70,17 @@ class CChildIterator : public CByValueIterator<TValue*, std::bidirectional_itera
     return a.m_child == b.m_child;
   }
 
-  // The place in the parent's list before which the container inserts or moves a node.
-  friend typename algorithms::list::const_iterator ListPosition(const CChildIterator& it) noexcept {
-    return it.m_child == nullptr ? algorithms::Children(*it.m_parent).cend() : algorithms::PositionOf(*it.m_child);
+  // True when the iterator is a position among `parent`'s children: on one of them, or at
+  // the end of that list (not the end of another's).
+  friend bool IsPositionIn(const CChildIterator& it, const tree& parent) noexcept {
+    return it.m_child == nullptr ? it.m_parent == &parent : algorithms::IsChildOf(*it.m_child, parent);
+  }
+
+  // The place in `parent`'s list before which the container inserts or moves a node. The end
+  // is `parent`'s own, so that an end iterator of another node cannot name another list.
+  // Requires: IsPositionIn(it, parent).
+  friend typename algorithms::list::const_iterator ListPosition(const CChildIterator& it, const tree& parent) noexcept {
+    return it.m_child == nullptr ? algorithms::Children(parent).cend() : algorithms::PositionOf(*it.m_child);
   }
 
   // A child list has a real end, so the walk never runs past the tree.

@@ -44,7 +44,10 @@ class CFullorderIterator : public CByValueIterator<CFullorderElement<TValue>> {
         m_root(other.m_root),
         m_leaving(other.m_leaving) {}
 
-  CFullorderElement<TValue> operator*() const noexcept { return {m_cursor.m_node, m_leaving}; }
+  CFullorderElement<TValue> operator*() const noexcept {
+    GENERICTREE_CHECK(m_cursor.m_node != nullptr, "fullorder iterator *", "dereferenced at its end");
+    return {m_cursor.m_node, m_leaving};
+  }
 
   CFullorderIterator& operator++() noexcept {
     GENERICTREE_CHECK(m_cursor.m_node != nullptr, "fullorder iterator ++", "stepped at its end");

@@ -142,22 +142,33 @@ struct CTreeAlgorithms {
     }
   }
 
+  // Requires: the cursor stands on a node of `root`'s subtree whose own subtree is done.
+  // Effects: moves it to the node's next sibling and returns true; else to its parent, all of
+  //   whose children are then done, and returns false; at `root` or a root, to null (false).
+  // Complexity: O(1).
+  template <class TNode>
+  static bool StepPastSubtree(CCursor<TNode>& cursor, const tree* root) noexcept {
+    auto* parent = cursor.m_parent;
+    if (&Links(*cursor.m_node) == root || parent == nullptr) {
+      cursor = {};
+      return false;
+    }
+    auto next = std::next(cursor.m_position);
+    if (next == parent->m_children.cend()) {
+      cursor = CursorAt(static_cast<TNode*>(parent));
+      return false;
+    }
+    cursor = {*next, parent, next};
+    return true;
+  }
+
   // Requires: the cursor stands on a node of `root`'s subtree.
   // Effects: moves it to its node's post-order successor: the first leaf below the next
   //   sibling, else the parent (all of whose children are done), else null.
   // Complexity: O(1 + k) for the k levels descended; O(1) amortised over a walk.
   template <class TNode>
   static void PostorderStep(CCursor<TNode>& cursor, const tree* root) noexcept {
-    auto* parent = cursor.m_parent;
-    if (&Links(*cursor.m_node) == root || parent == nullptr) {
-      cursor = {};
-      return;
-    }
-    auto next = std::next(cursor.m_position);
-    if (next == parent->m_children.cend()) {
-      cursor = CursorAt(static_cast<TNode*>(parent));
-    } else {
-      cursor = {*next, parent, next};
+    if (StepPastSubtree(cursor, root)) {
       DescendToFirstLeaf(cursor);
     }
   }
@@ -208,19 +219,9 @@ struct CTreeAlgorithms {
       }
       return;
     }
-    auto* parent = cursor.m_parent;
-    if (&links == root || parent == nullptr) {
-      cursor = {};
-      leaving = false;
-      return;
-    }
-    auto next = std::next(cursor.m_position);
-    if (next == parent->m_children.cend()) {
-      cursor = CursorAt(static_cast<TNode*>(parent));
-    } else {
-      cursor = {*next, parent, next};
-      leaving = false;
-    }
+    // On the parent, all of whose children are done, the walk is still leaving; on the next
+    // sibling it enters; past the end it is neither.
+    leaving = !StepPastSubtree(cursor, root) && cursor.m_node != nullptr;
   }
 
   // Effects: the node after `child`'s subtree in pre-order of its whole tree, or null (so
@@ -337,7 +338,13 @@ struct CTreeAlgorithms {
       links.m_parent = &parent;
       links.m_position = first;  // still right after the splice, which keeps positions
     }
-    parent.m_children.splice(parent.m_children.end(), roots, first, roots.end());
+    // A range splice between two lists counts the range again to fix their sizes, one more
+    // pass over the children; taking the whole list (the copy's last adoption) is O(1).
+    if (count == roots.size()) {
+      parent.m_children.splice(parent.m_children.end(), roots);
+    } else {
+      parent.m_children.splice(parent.m_children.end(), roots, first, roots.end());
+    }
   }
 
   // Effects: true when appending `child` to `parent` would close a cycle, that is when

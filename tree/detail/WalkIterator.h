@@ -46,7 +46,13 @@ class CWalkIterator : public CByValueIterator<TValue*> {
       : m_cursor{other.m_cursor.m_node, other.m_cursor.m_parent, other.m_cursor.m_position},
         m_root(other.m_root) {}
 
-  TValue* operator*() const noexcept { return m_cursor.m_node; }
+  // A pre-order walk past the end yields null; the other orders have an end to respect.
+  TValue* operator*() const noexcept {
+    if constexpr (kOrder != EWalkOrder::kPreorder) {
+      GENERICTREE_CHECK(m_cursor.m_node != nullptr, "walk iterator *", "dereferenced at its end");
+    }
+    return m_cursor.m_node;
+  }
 
   // A pre-order step past the end stays there; the other orders have an end to respect.
   CWalkIterator& operator++() noexcept {
