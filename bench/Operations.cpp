@@ -17,17 +17,17 @@ std::vector<CComparison> MakeComparisons() {
   const COperation recursivePreorder{"pointer", "recursive pre-order", BenchWalk<CPointer, SumPreorderRecursive>, false};
   const COperation iterativePreorder{"pointer", "iterative pre-order", BenchWalk<CPointer, SumPreorderIterative>, false};
   const COperation accepts{"pointer", "recursive Accept", BenchWalk<CPointer, CountAccepts>, false};
+  const COperation postorder{"library", "post-order", BenchWalk<CLibrary, SumPostorderSubtree<CBenchNode>>, false};
+  const COperation clone{"library", "Clone()", BenchCopy<CLibrary>, true};
   return {
       {build, {"pointer", "build", BenchBuild<CPointer>, true}},
       {preorder, iterativePreorder},
       {preorder, recursivePreorder},
-      {{"library", "post-order", BenchWalk<CLibrary, SumPostorderSubtree<CBenchNode>>, false},
-       {"pointer", "post-order", BenchWalk<CPointer, SumPostorder>, false}},
-      {{"library", "post-order", BenchWalk<CLibrary, SumPostorderSubtree<CBenchNode>>, false},
-       {"library", "recursive post-order", BenchWalk<CLibrary, SumPostorderRecursive<CBenchNode>>, false}},
+      {postorder, {"pointer", "post-order", BenchWalk<CPointer, SumPostorder>, false}},
+      {postorder, {"library", "recursive post-order", BenchWalk<CLibrary, SumPostorderRecursive<CBenchNode>>, false}},
       {{"library", "typed deep", BenchWalk<CLibrary, SumTypedSubtree<CBenchNode1, CBenchNode>>, false}, preorder},
-      {{"library", "Clone()", BenchCopy<CLibrary>, true}, {"pointer", "copy", BenchCopy<CPointer>, true}},
-      {{"library", "Clone()", BenchCopy<CLibrary>, true}, {"library", "recursive copy", BenchCopy<CRecursivelyCopied>, true}},
+      {clone, {"pointer", "copy", BenchCopy<CPointer>, true}},
+      {clone, {"library", "recursive copy", BenchCopy<CRecursivelyCopied>, true}},
       {{"library", "destroy", BenchDestroy<CLibrary>, true}, {"pointer", "destroy", BenchDestroy<CPointer>, true}},
       {{"demo", "build", BenchBuild<CDemo>, true}, build},
       {{"demo", "top to bottom", BenchWalk<CDemo, CountVisits<Types::CVisitorTopToBottom>>, false}, accepts},
