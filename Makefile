@@ -19,6 +19,7 @@ test: deps
 	cmake --workflow --preset dev
 	cmake --workflow --preset asan
 	cmake --workflow --preset clang
+	cmake --workflow --preset libcxx
 	cmake --workflow --preset tsan
 	cmake --workflow --preset hardened
 	cmake --workflow --preset release

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tree/GenericTree.h"
-#include "tree/NodeLabel.h"
+#include "GenericTree.h"
+#include "NodeLabel.h"
 
 namespace Types {
 

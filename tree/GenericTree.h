@@ -10,21 +10,22 @@
 #include <type_traits>
 #include <utility>
 
-#include "tree/detail/BreadthFirstIterator.h"
-#include "tree/detail/Check.h"
-#include "tree/detail/ChildIterator.h"
-#include "tree/detail/FullorderIterator.h"
-#include "tree/detail/Range.h"
-#include "tree/detail/TreeAlgorithms.h"
-#include "tree/detail/TreeCopy.h"
-#include "tree/detail/TypedIterator.h"
-#include "tree/detail/WalkIterator.h"
+#include "detail/BreadthFirstIterator.h"
+#include "detail/Check.h"
+#include "detail/ChildIterator.h"
+#include "detail/FullorderIterator.h"
+#include "detail/Range.h"
+#include "detail/TreeAlgorithms.h"
+#include "detail/TreeCopy.h"
+#include "detail/TypedIterator.h"
+#include "detail/WalkIterator.h"
 
 namespace Types {
 
 // T derives publicly from CGenericTree<T> and has a virtual destructor: children are deleted
-// through T*. Each child knows its position in its parent's list (Detail::CTreeLinks), so a
-// step to the next sibling is O(1). No operation recurses: stack use never grows with depth.
+// through T*. A node's links to its parent, its siblings and its children live in the node
+// (Detail::CTreeLinks), so linking allocates nothing and every step is O(1). No operation
+// recurses: stack use never grows with depth.
 template <class T>
 class CGenericTree : public Detail::CTreeLinks<T> {
   using algorithms = Detail::CTreeAlgorithms<T>;
@@ -65,8 +66,9 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   //   node's child positions or end().
   // Effects: AddChild appends `child`; InsertChild inserts it before `position` (end()
   //   appends, begin() prepends) and returns its position. This node owns it from then on.
-  //   Nothing is allocated (the list element lives in the child), so neither can fail.
+  //   Nothing is allocated (the links live in the child), so neither can fail.
   // Complexity: O(1); in debug builds, O(depth) when `child` has children (the cycle check).
+  //   A node holds at most 2^32 - 1 children; one more stops the program, in every build.
   void AddChild(T* child) noexcept { Insert(end(), child, "AddChild"); }
   iterator InsertChild(const_iterator position, T* child) noexcept { return Insert(position, child, "InsertChild"); }
 
@@ -113,11 +115,10 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   // Complexity: O(n) for the n nodes destroyed, plus one predicate call per child.
   iterator EraseChild(const_iterator position) noexcept {
     GENERICTREE_CHECK(position != end(), "EraseChild", "position is end()");
-    T* const child = *ListPosition(position, *this);
-    CheckChild(child, "EraseChild");
+    T* const child = CheckChild(algorithms::template NodeOf<T>(ListPosition(position, *this)), "EraseChild");
     const auto next = algorithms::Unlink(*this, child);
     delete child;
-    return iterator(next == Children().end() ? nullptr : *next, *this);
+    return iterator(algorithms::template NodeOf<T>(next), *this);
   }
   template <class TPredicate>
   std::size_t EraseChildrenIf(TPredicate predicate) noexcept(std::is_nothrow_invocable_v<TPredicate&, const T*>) {
@@ -164,10 +165,10 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   // GetRoot and GetDepth (0 for a root).
   T* GetParent() noexcept { return algorithms::Parent(*Self()); }
   const T* GetParent() const noexcept { return algorithms::Parent(*Self()); }
-  T* GetFirstChild() noexcept { return IsLeaf() ? nullptr : Children().front(); }
-  const T* GetFirstChild() const noexcept { return IsLeaf() ? nullptr : Children().front(); }
-  T* GetLastChild() noexcept { return IsLeaf() ? nullptr : Children().back(); }
-  const T* GetLastChild() const noexcept { return IsLeaf() ? nullptr : Children().back(); }
+  T* GetFirstChild() noexcept { return algorithms::FirstChild(*Self()); }
+  const T* GetFirstChild() const noexcept { return algorithms::FirstChild(*Self()); }
+  T* GetLastChild() noexcept { return algorithms::LastChild(*Self()); }
+  const T* GetLastChild() const noexcept { return algorithms::LastChild(*Self()); }
   T* GetNextSibling() noexcept { return algorithms::NextSibling(*Self()); }
   const T* GetNextSibling() const noexcept { return algorithms::NextSibling(*Self()); }
   T* GetPrevSibling() noexcept { return algorithms::PrevSibling(*Self()); }
@@ -176,14 +177,14 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   const T* GetRoot() const noexcept { return algorithms::Root(*Self()); }
   std::size_t GetDepth() const noexcept { return algorithms::Depth(*this); }
   bool IsRoot() const noexcept { return GetParent() == nullptr; }
-  bool IsLeaf() const noexcept { return Children().empty(); }
-  std::size_t GetChildCount() const noexcept { return Children().size(); }
+  bool IsLeaf() const noexcept { return algorithms::IsLeaf(*this); }
+  std::size_t GetChildCount() const noexcept { return algorithms::ChildCount(*this); }
 
   // Requires: `child` is one of this node's children.
   // Effects: its position, for InsertChild, EraseChild or MoveChild next to it.
   // Complexity: O(1).
   iterator PositionOf(const T* child) noexcept {
-    return iterator(*algorithms::PositionOf(*CheckChild(child, "PositionOf")), *this);
+    return iterator(const_cast<T*>(CheckChild(child, "PositionOf")), *this);  // a child of this mutable node
   }
   const_iterator PositionOf(const T* child) const noexcept {
     return const_iterator(CheckChild(child, "PositionOf"), *this);
@@ -323,8 +324,6 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   }
 
  private:
-  const auto& Children() const noexcept { return algorithms::Children(*this); }
-
   T* Self() noexcept { return static_cast<T*>(this); }
   const T* Self() const noexcept { return static_cast<const T*>(this); }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "tree/GenericTree.h"
-#include "tree/NodeLabel.h"
+#include "GenericTree.h"
+#include "NodeLabel.h"
 
 namespace Types {
 

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <cstddef>
-#include <list>
 #include <type_traits>
 #include <vector>
 
-#include "tree/detail/ByValueIterator.h"
-#include "tree/detail/Check.h"
-#include "tree/detail/TreeAlgorithms.h"
+#include "ByValueIterator.h"
+#include "Check.h"
+#include "TreeAlgorithms.h"
 
 namespace Types::Detail {
 
@@ -32,8 +31,7 @@ class CBreadthFirstIterator : public CByValueIterator<TValue*> {
     requires(!std::is_same_v<TOther, TValue> && std::is_convertible_v<TOther*, TValue*>)
   CBreadthFirstIterator(const CBreadthFirstIterator<TOther>& other)  // NOLINT: implicit by design
       : m_current(other.m_current),
-        m_parent(other.m_parent),
-        m_position(other.m_position),
+        m_amongSiblings(other.m_amongSiblings),
         m_pending(other.m_pending.begin() + static_cast<std::ptrdiff_t>(other.m_front), other.m_pending.end()) {}
 
   TValue* operator*() const noexcept {
@@ -46,24 +44,30 @@ class CBreadthFirstIterator : public CByValueIterator<TValue*> {
   CBreadthFirstIterator& operator++() {
     GENERICTREE_CHECK(m_current != nullptr, "breadth-first iterator ++", "stepped at its end");
     tree& current = algorithms::Links(*m_current);
-    if (!algorithms::Children(current).empty()) {
+    if (!algorithms::IsLeaf(current)) {
       m_pending.push_back(&current);
     }
-    if (m_parent != nullptr && ++m_position != algorithms::Children(*m_parent).end()) {
-      m_current = *m_position;
+    if (m_amongSiblings) {
+      if (TValue* next = algorithms::NextSibling(*m_current)) {
+        m_current = next;
+        return *this;
+      }
+    }
+    // The next queued node that still has children: one queued earlier may have lost them
+    // since.
+    m_current = nullptr;
+    while (m_current == nullptr && m_front < m_pending.size()) {
+      m_current = algorithms::FirstChild(static_cast<TValue&>(*m_pending[m_front++]));
+    }
+    if (m_current == nullptr) {
+      *this = {};  // the end, which holds no memory
       return *this;
     }
-    if (m_front == m_pending.size()) {
-      *this = {};
-      return *this;
-    }
-    m_parent = m_pending[m_front++];
     if (2 * m_front >= m_pending.size()) {  // drop the taken half: O(1) amortised, no allocation
       m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(m_front));
       m_front = 0;
     }
-    m_position = algorithms::Children(*m_parent).begin();
-    m_current = *m_position;
+    m_amongSiblings = true;
     return *this;
   }
   CBreadthFirstIterator operator++(int) {
@@ -81,8 +85,7 @@ class CBreadthFirstIterator : public CByValueIterator<TValue*> {
   friend class CBreadthFirstIterator;
 
   TValue* m_current = nullptr;
-  tree* m_parent = nullptr;  // whose children are being walked; null while on the root
-  typename algorithms::list::const_iterator m_position{};
+  bool m_amongSiblings = false;  // false on the walk's root, whose siblings are not walked
   std::vector<tree*> m_pending;  // from m_front on: yielded nodes whose children are still to come
   std::size_t m_front = 0;
 };

@@ -53,6 +53,11 @@ namespace Types::Detail {
 #define GENERICTREE_CHECK(condition, operation, broken) static_cast<void>(0)
 #endif
 
+// A limit of the representation (a child count that fits 32 bits), checked in every build:
+// past it the tree would be corrupt with nothing to show for it.
+#define GENERICTREE_LIMIT(condition, operation, broken) \
+  ((condition) ? static_cast<void>(0) : ::Types::Detail::Fail(operation, broken))
+
 #ifndef NDEBUG
 #define GENERICTREE_DEBUG_CHECK(condition, operation, broken) GENERICTREE_CHECK(condition, operation, broken)
 #else

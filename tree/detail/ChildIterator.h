@@ -3,9 +3,9 @@
 #include <iterator>
 #include <type_traits>
 
-#include "tree/detail/ByValueIterator.h"
-#include "tree/detail/Check.h"
-#include "tree/detail/TreeAlgorithms.h"
+#include "ByValueIterator.h"
+#include "Check.h"
+#include "TreeAlgorithms.h"
 
 namespace Types::Detail {
 
@@ -50,9 +50,9 @@ class CChildIterator : public CByValueIterator<TValue*, std::bidirectional_itera
   }
   CChildIterator& operator--() noexcept {
     if (m_child == nullptr) {
-      GENERICTREE_CHECK(m_parent != nullptr && !algorithms::Children(*m_parent).empty(), "child iterator --",
+      GENERICTREE_CHECK(m_parent != nullptr && !algorithms::IsLeaf(*m_parent), "child iterator --",
                         "stepped back at the beginning");
-      m_child = algorithms::Children(*m_parent).back();
+      m_child = algorithms::template LastChild<TValue>(static_cast<TValue&>(*m_parent));
     } else {
       m_parent = algorithms::Parent(*m_child);
       m_child = algorithms::PrevSibling(*m_child);
@@ -76,11 +76,14 @@ class CChildIterator : public CByValueIterator<TValue*, std::bidirectional_itera
     return it.m_child == nullptr ? it.m_parent == &parent : algorithms::IsChildOf(*it.m_child, parent);
   }
 
-  // The place in `parent`'s list before which the container inserts or moves a node. The end
-  // is `parent`'s own, so that an end iterator of another node cannot name another list.
+  // The child before which the container inserts or moves a node into `parent`; null for the
+  // end, which is then `parent`'s own, so that an end iterator of another node cannot name
+  // another list. The child is `parent`'s, which the caller may change, so its links may be
+  // changed too, even through a const iterator.
   // Requires: IsPositionIn(it, parent).
-  friend typename algorithms::list::const_iterator ListPosition(const CChildIterator& it, const tree& parent) noexcept {
-    return it.m_child == nullptr ? algorithms::Children(parent).cend() : algorithms::PositionOf(*it.m_child);
+  friend typename algorithms::tree* ListPosition(const CChildIterator& it, typename algorithms::tree&) noexcept {
+    return it.m_child == nullptr ? nullptr
+                                 : &const_cast<typename algorithms::tree&>(algorithms::Links(*it.m_child));
   }
 
   // A child list has a real end, so the walk never runs past the tree.

@@ -2,9 +2,9 @@
 
 #include <type_traits>
 
-#include "tree/detail/ByValueIterator.h"
-#include "tree/detail/Check.h"
-#include "tree/detail/TreeAlgorithms.h"
+#include "ByValueIterator.h"
+#include "Check.h"
+#include "TreeAlgorithms.h"
 
 namespace Types::Detail {
 
@@ -40,13 +40,13 @@ class CFullorderIterator : public CByValueIterator<CFullorderElement<TValue>> {
   template <class TOther>
     requires(!std::is_same_v<TOther, TValue> && std::is_convertible_v<TOther*, TValue*>)
   CFullorderIterator(const CFullorderIterator<TOther>& other) noexcept  // NOLINT: implicit by design
-      : m_cursor{other.m_cursor.m_node, other.m_cursor.m_parent, other.m_cursor.m_position},
+      : m_cursor{other.m_cursor.m_node, other.m_cursor.m_parent},
         m_root(other.m_root),
         m_leaving(other.m_leaving) {}
 
   CFullorderElement<TValue> operator*() const noexcept {
     GENERICTREE_CHECK(m_cursor.m_node != nullptr, "fullorder iterator *", "dereferenced at its end");
-    return {m_cursor.m_node, m_leaving};
+    return {m_cursor.Node(), m_leaving};
   }
 
   CFullorderIterator& operator++() noexcept {

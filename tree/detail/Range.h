@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <ranges>
 
-#include "tree/detail/ChildIterator.h"
+#include "ChildIterator.h"
 
 namespace Types::Detail {
 

@@ -1,16 +1,19 @@
 #pragma once
 
 // The algorithms that read and rewrite the links of Types::CGenericTree<T> nodes: the steps
-// of every walk, appending, unlinking and destruction. The container and the iterators only
-// call these. None of them recurses: stack use never depends on the tree's depth.
+// of every walk, linking and unlinking, sorting and destruction. The container and the
+// iterators only call these. None of them recurses or allocates: stack use never depends on
+// the tree's depth.
 
 #include <cstddef>
-#include <iterator>
-#include <list>
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
 #include <type_traits>
+#include <utility>
 
-#include "tree/detail/InNodeAllocator.h"
-#include "tree/detail/TreeLinks.h"
+#include "Check.h"
+#include "TreeLinks.h"
 
 namespace Types::Detail {
 
@@ -26,7 +29,9 @@ enum class EWalkOrder {
 template <class T>
 struct CTreeAlgorithms {
   using tree = CTreeLinks<T>;
-  using list = CChildList<T>;
+
+  // The most children a node can hold (the count is 32 bits).
+  static constexpr std::size_t kMaxChildren = std::numeric_limits<std::uint32_t>::max();
 
   // The tree part of a node, with the node's constness (TNode is T or const T).
   template <class TNode>
@@ -37,42 +42,58 @@ struct CTreeAlgorithms {
     return node;
   }
 
-  static const list& Children(const tree& node) noexcept { return node.m_children; }
+  // The node whose links `links` are; null for null.
+  template <class TNode>
+  static TNode* NodeOf(tree_of<TNode>* links) noexcept {
+    return static_cast<TNode*>(links);
+  }
 
   template <class TNode>
   static TNode* Parent(TNode& node) noexcept {
-    return static_cast<TNode*>(Links(node).m_parent);
+    return NodeOf<TNode>(Links(node).m_parent);
+  }
+  template <class TNode>
+  static TNode* FirstChild(TNode& node) noexcept {
+    return NodeOf<TNode>(Links(node).m_firstChild);
+  }
+  template <class TNode>
+  static TNode* LastChild(TNode& node) noexcept {
+    return NodeOf<TNode>(Links(node).m_lastChild);
+  }
+  // Requires: `node` has a parent (a root's sibling links are null anyway).
+  template <class TNode>
+  static TNode* NextSibling(TNode& node) noexcept {
+    return NodeOf<TNode>(Links(node).m_nextSibling);
+  }
+  template <class TNode>
+  static TNode* PrevSibling(TNode& node) noexcept {
+    return NodeOf<TNode>(Links(node).m_prevSibling);
   }
 
-  // Requires: `child` has a parent. Effects: its element in the parent's list.
-  static typename list::const_iterator PositionOf(const T& child) noexcept { return Links(child).m_position; }
-
+  static std::size_t ChildCount(const tree& node) noexcept { return node.m_childCount; }
+  static bool IsLeaf(const tree& node) noexcept { return node.m_firstChild == nullptr; }
   static bool IsRoot(const tree& node) noexcept { return node.m_parent == nullptr; }
+  static bool IsChildOf(const T& child, const tree& parent) noexcept { return Links(child).m_parent == &parent; }
 
-  static bool IsChildOf(const T& child, const tree& parent) noexcept {
-    return Links(child).m_parent == &parent;
-  }
-
-  // A place in a walk: a node with its parent and its element in the parent's list, so that
-  // a step only follows list links (the node itself is off the critical path of loads).
-  // Invariant: m_parent and m_position are m_node's; both null/singular when m_node is a root
-  // or null (past the end).
+  // A place in a walk: a node with its parent, so that a climb from a leaf finds the parent
+  // without waiting for the leaf's own load. Invariant: m_parent is m_node's parent; both are
+  // null past the end.
   template <class TNode>
   struct CCursor {
-    TNode* m_node = nullptr;
+    tree_of<TNode>* m_node = nullptr;
     tree_of<TNode>* m_parent = nullptr;
-    typename list::const_iterator m_position{};
+
+    TNode* Node() const noexcept { return NodeOf<TNode>(m_node); }
   };
 
   // Effects: the cursor standing on `node` (null: past the end).
-  // Complexity: O(1).
   template <class TNode>
   static CCursor<TNode> CursorAt(TNode* node) noexcept {
     if (node == nullptr) {
       return {};
     }
     auto& links = Links(*node);
-    return {node, links.m_parent, links.m_position};
+    return {&links, links.m_parent};
   }
 
   // Every step below takes `root`, the node whose subtree the walk covers, and ends the walk
@@ -84,27 +105,25 @@ struct CTreeAlgorithms {
   // Complexity: O(1 + k) for the k levels descended.
   template <class TNode>
   static void DescendToFirstLeaf(CCursor<TNode>& cursor) noexcept {
-    for (auto* links = &Links(*cursor.m_node); !links->m_children.empty(); links = &Links(*cursor.m_node)) {
-      cursor = {links->m_children.front(), links, links->m_children.cbegin()};
+    while (auto* first = cursor.m_node->m_firstChild) {
+      cursor = {first, cursor.m_node};
     }
   }
 
   // Requires: the cursor stands on a node of `root`'s subtree (any node when `root` is null).
-  // Effects: climbs from it towards `root`. At each level, `level(cursor, parent, position)`
-  //   (position: the element, in parent's list, of the node climbed from) may place the cursor
-  //   and return true, which ends the climb; the cursor goes null on leaving `root`.
+  // Effects: climbs from it towards `root`. At each level, `level(cursor, node, parent)` (node:
+  //   the node climbed from, parent: its parent) may place the cursor and return true, which
+  //   ends the climb; the cursor goes null on leaving `root`.
   // Complexity: O(1 + k), k the levels climbed, plus the calls of `level`.
   template <class TNode, class TLevel>
   static void Climb(CCursor<TNode>& cursor, const tree* root, TLevel level) noexcept {
-    const tree* node = &Links(*cursor.m_node);
+    auto* node = cursor.m_node;
     auto* parent = cursor.m_parent;
-    auto position = cursor.m_position;
     while (node != root && parent != nullptr) {
-      if (level(cursor, parent, position)) {
+      if (level(cursor, node, parent)) {
         return;
       }
       node = parent;
-      position = parent->m_position;
       parent = parent->m_parent;
     }
     cursor = {};
@@ -117,11 +136,11 @@ struct CTreeAlgorithms {
   //   once, so a step costs O(1) amortised.
   template <class TNode>
   static void SkipSubtree(CCursor<TNode>& cursor, const tree* root) noexcept {
-    Climb(cursor, root, [](CCursor<TNode>& at, auto* parent, auto position) {
-      if (++position == parent->m_children.cend()) {
+    Climb(cursor, root, [](CCursor<TNode>& at, auto* node, auto* parent) {
+      if (node->m_nextSibling == nullptr) {
         return false;
       }
-      at = {*position, parent, position};
+      at = {node->m_nextSibling, parent};
       return true;
     });
   }
@@ -134,11 +153,10 @@ struct CTreeAlgorithms {
     if (cursor.m_node == nullptr) {
       return;
     }
-    auto& links = Links(*cursor.m_node);
-    if (links.m_children.empty()) {
-      SkipSubtree(cursor, root);
+    if (auto* first = cursor.m_node->m_firstChild) {
+      cursor = {first, cursor.m_node};
     } else {
-      cursor = {links.m_children.front(), &links, links.m_children.cbegin()};
+      SkipSubtree(cursor, root);
     }
   }
 
@@ -148,18 +166,18 @@ struct CTreeAlgorithms {
   // Complexity: O(1).
   template <class TNode>
   static bool StepPastSubtree(CCursor<TNode>& cursor, const tree* root) noexcept {
+    auto* node = cursor.m_node;
     auto* parent = cursor.m_parent;
-    if (&Links(*cursor.m_node) == root || parent == nullptr) {
+    if (node == root || parent == nullptr) {
       cursor = {};
       return false;
     }
-    auto next = std::next(cursor.m_position);
-    if (next == parent->m_children.cend()) {
-      cursor = CursorAt(static_cast<TNode*>(parent));
-      return false;
+    if (auto* next = node->m_nextSibling) {
+      cursor = {next, parent};
+      return true;
     }
-    cursor = {*next, parent, next};
-    return true;
+    cursor = {parent, parent->m_parent};
+    return false;
   }
 
   // Requires: the cursor stands on a node of `root`'s subtree.
@@ -181,23 +199,21 @@ struct CTreeAlgorithms {
   // Complexity: O(1 + k) for the k levels climbed and descended; O(1) amortised over a walk.
   template <class TNode>
   static void InorderStep(CCursor<TNode>& cursor, const tree* root) noexcept {
-    auto& links = Links(*cursor.m_node);
-    if (!links.m_children.empty()) {
-      if (auto second = std::next(links.m_children.cbegin()); second != links.m_children.cend()) {
-        cursor = {*second, &links, second};
-        DescendToFirstLeaf(cursor);
-        return;
-      }
+    auto* node = cursor.m_node;
+    if (auto* first = node->m_firstChild; first != nullptr && first->m_nextSibling != nullptr) {
+      cursor = {first->m_nextSibling, node};
+      DescendToFirstLeaf(cursor);
+      return;
     }
-    Climb(cursor, root, [](CCursor<TNode>& at, auto* parent, auto position) {
-      if (position == parent->m_children.cbegin()) {
-        at = CursorAt(static_cast<TNode*>(parent));  // back from the first child: its turn
+    Climb(cursor, root, [](CCursor<TNode>& at, auto* from, auto* parent) {
+      if (from == parent->m_firstChild) {
+        at = {parent, parent->m_parent};  // back from the first child: the parent's turn
         return true;
       }
-      if (++position == parent->m_children.cend()) {
+      if (from->m_nextSibling == nullptr) {
         return false;
       }
-      at = {*position, parent, position};
+      at = {from->m_nextSibling, parent};
       DescendToFirstLeaf(at);
       return true;
     });
@@ -210,12 +226,11 @@ struct CTreeAlgorithms {
   // Complexity: O(1).
   template <class TNode>
   static void FullorderStep(CCursor<TNode>& cursor, bool& leaving, const tree* root) noexcept {
-    auto& links = Links(*cursor.m_node);
     if (!leaving) {
-      if (links.m_children.empty()) {
-        leaving = true;
+      if (auto* first = cursor.m_node->m_firstChild) {
+        cursor = {first, cursor.m_node};
       } else {
-        cursor = {links.m_children.front(), &links, links.m_children.cbegin()};
+        leaving = true;
       }
       return;
     }
@@ -231,73 +246,55 @@ struct CTreeAlgorithms {
   static TNode* NextAfterChild(TNode* child) noexcept {
     CCursor<TNode> cursor = CursorAt(child);
     SkipSubtree(cursor, nullptr);
-    return cursor.m_node;
+    return cursor.Node();
   }
 
-  // Requires: `child` is a root; `position` is in `parent`'s list (or its end).
-  // Effects: inserts `child` before `position` and links it to `parent`; returns its place.
-  //   The element is built in `child`'s own slot, so nothing is allocated.
-  // Complexity: O(1).
-  static typename list::iterator Insert(tree& parent, typename list::const_iterator position, T* child) noexcept {
-    tree& links = Links(*child);
-    Offer(links.m_element);
-    const auto inserted = parent.m_children.insert(position, child);
-    links.m_parent = &parent;
-    links.m_position = inserted;
-    return inserted;
+  // Requires: `child` is a root, with null sibling links, and neither `parent` nor one of its
+  //   ancestors; `before` is one of `parent`'s children, or null for the end.
+  // Effects: links `child` under `parent`, before `before`.
+  // Complexity: O(1); stops the program, in every build, when `parent` has kMaxChildren.
+  static void Link(tree& parent, tree* before, tree& child) noexcept {
+    GENERICTREE_LIMIT(parent.m_childCount < kMaxChildren, "CGenericTree",
+                      "a node already has 2^32 - 1 children, the most it can hold");
+    // The link that names the child to come before `child`: it will name `child`.
+    tree*& previous = before != nullptr ? before->m_prevSibling : parent.m_lastChild;
+    child.m_parent = &parent;
+    child.m_nextSibling = before;
+    child.m_prevSibling = previous;
+    (previous != nullptr ? previous->m_nextSibling : parent.m_firstChild) = &child;
+    previous = &child;
+    ++parent.m_childCount;
   }
 
-  // Requires: `root` is a root that is in no list.
-  // Effects: appends `root` to `roots`, a list of roots that are not linked to a parent (its
-  //   parent link stays null), in `root`'s own slot.
-  // Complexity: O(1); no allocation.
-  static void AppendRoot(list& roots, T* root) noexcept {
-    Offer(Links(*root).m_element);
-    roots.push_back(root);
-  }
+  static void Insert(tree& parent, tree* before, T* child) noexcept { Link(parent, before, Links(*child)); }
 
-  // Requires: `child` is in `parent`'s list.
+  // Requires: `child` is one of `parent`'s children.
   // Effects: takes `child` (with its subtree) out of the list and makes it a root; returns
-  //   the place after it.
+  //   the child that followed it, or null.
   // Complexity: O(1).
-  static typename list::iterator Unlink(tree& parent, T* child) noexcept {
-    tree& links = Links(*child);
-    const auto next = parent.m_children.erase(links.m_position);
-    links.m_parent = nullptr;
-    links.m_position = {};
+  static tree* Unlink(tree& parent, tree& child) noexcept {
+    tree* const next = child.m_nextSibling;
+    (child.m_prevSibling != nullptr ? child.m_prevSibling->m_nextSibling : parent.m_firstChild) = next;
+    (next != nullptr ? next->m_prevSibling : parent.m_lastChild) = child.m_prevSibling;
+    --parent.m_childCount;
+    child.m_parent = child.m_nextSibling = child.m_prevSibling = nullptr;
     return next;
   }
 
-  // Requires: `node` has a parent; `position` is in `parent`'s list (or its end); `node` is
-  //   neither `parent` nor one of its ancestors.
-  // Effects: moves `node`, with its subtree, from its parent's list to before `position`. Its
-  //   element moves with it, so every iterator to it stays valid and now walks its new
-  //   siblings; moving it before itself or before its next sibling leaves it in place.
-  // Complexity: O(1); no allocation.
-  static void Move(tree& parent, typename list::const_iterator position, T* node) noexcept {
-    tree& links = Links(*node);
-    parent.m_children.splice(position, links.m_parent->m_children, links.m_position);
-    links.m_parent = &parent;
-  }
+  static tree* Unlink(tree& parent, T* child) noexcept { return Unlink(parent, Links(*child)); }
 
-  // Effects: the sibling after (before) `node` in its parent's list, or null.
-  // Complexity: O(1).
-  template <class TNode>
-  static TNode* NextSibling(TNode& node) noexcept {
-    auto& links = Links(node);
-    if (links.m_parent == nullptr) {
-      return nullptr;
+  // Requires: `node` has a parent; `before` is one of `parent`'s children or null (the end);
+  //   `node` is neither `parent` nor one of its ancestors.
+  // Effects: moves `node`, with its subtree, from its parent's list to before `before` in
+  //   `parent`'s; moving it before itself or before its next sibling leaves it in place.
+  // Complexity: O(1); no allocation.
+  static void Move(tree& parent, tree* before, T* node) noexcept {
+    tree& links = Links(*node);
+    if (before == &links || (links.m_parent == &parent && links.m_nextSibling == before)) {
+      return;
     }
-    const auto next = std::next(links.m_position);
-    return next == links.m_parent->m_children.end() ? nullptr : *next;
-  }
-  template <class TNode>
-  static TNode* PrevSibling(TNode& node) noexcept {
-    auto& links = Links(node);
-    if (links.m_parent == nullptr || links.m_position == links.m_parent->m_children.begin()) {
-      return nullptr;
-    }
-    return *std::prev(links.m_position);
+    Unlink(*links.m_parent, links);
+    Link(parent, before, links);
   }
 
   // Effects: the root of `node`'s tree, and the number of edges up to it.
@@ -308,7 +305,7 @@ struct CTreeAlgorithms {
     while (top->m_parent != nullptr) {
       top = top->m_parent;
     }
-    return static_cast<TNode*>(top);
+    return NodeOf<TNode>(top);
   }
   static std::size_t Depth(const tree& node) noexcept {
     std::size_t depth = 0;
@@ -316,35 +313,6 @@ struct CTreeAlgorithms {
       ++depth;
     }
     return depth;
-  }
-
-  // Requires: `compare` is a strict weak order on const T*.
-  // Effects: sorts `parent`'s list stably by relinking its elements, so every iterator stays
-  //   valid and keeps its node. If `compare` throws, every child is still in the list, in an
-  //   unspecified order.
-  // Complexity: O(k log k) comparisons for k children; no allocation.
-  template <class TCompare>
-  static void Sort(tree& parent, TCompare& compare) {
-    parent.m_children.sort([&compare](const T* a, const T* b) { return static_cast<bool>(compare(a, b)); });
-  }
-
-  // Requires: the last `count` elements of `roots` are roots.
-  // Effects: moves them, in order, to the end of `parent`'s list and links them to it.
-  // Complexity: O(count); no allocation.
-  static void AdoptLast(tree& parent, list& roots, std::size_t count) noexcept {
-    auto first = roots.end();
-    for (std::size_t adopted = 0; adopted < count; ++adopted) {
-      tree& links = Links(**--first);
-      links.m_parent = &parent;
-      links.m_position = first;  // still right after the splice, which keeps positions
-    }
-    // A range splice between two lists counts the range again to fix their sizes, one more
-    // pass over the children; taking the whole list (the copy's last adoption) is O(1).
-    if (count == roots.size()) {
-      parent.m_children.splice(parent.m_children.end(), roots);
-    } else {
-      parent.m_children.splice(parent.m_children.end(), roots, first, roots.end());
-    }
   }
 
   // Effects: true when appending `child` to `parent` would close a cycle, that is when
@@ -355,7 +323,7 @@ struct CTreeAlgorithms {
     if (candidate == &parent) {
       return true;
     }
-    if (candidate->m_children.empty()) {
+    if (candidate->m_firstChild == nullptr) {
       return false;  // a leaf is nobody's ancestor
     }
     for (const tree* up = parent.m_parent; up != nullptr; up = up->m_parent) {
@@ -366,34 +334,203 @@ struct CTreeAlgorithms {
     return false;
   }
 
-  // Requires: the nodes of `nodes` are roots or children of a node that outlives this call.
-  // Effects: deletes the nodes of `nodes` and their subtrees, leaving the list empty. Nodes
-  //   are deleted after their own children (post-order), children first to last, so each
-  //   subtree is gone before its parent's storage is released. No recursion: a node is only
-  //   deleted once it has no children, so its own destructor has nothing left to walk.
-  // Complexity: O(n) for the n nodes; no allocation, constant stack.
-  static void DestroyAll(list& nodes) noexcept {
-    while (!nodes.empty()) {
-      T* front = nodes.front();
-      tree& links = Links(*front);
-      if (!links.m_children.empty()) {
-        // The grandchildren move ahead of their parent; their parent links still name it,
-        // and it outlives them, but its list no longer holds them until it is deleted.
-        nodes.splice(nodes.begin(), links.m_children);
-        continue;
-      }
-      nodes.pop_front();
-      links.m_parent = nullptr;  // a root now: its destructor finds nothing to unlink from
-      delete front;
+  // Requires: `compare` is a strict weak order on const T*.
+  // Effects: sorts `parent`'s children stably by relinking them (CLinkSort), so every
+  //   iterator stays valid and keeps its node. If `compare` throws, every child is still
+  //   there, in an unspecified order.
+  // Complexity: O(k log k) comparisons for k children; no allocation, constant stack.
+  template <class TCompare>
+  static void Sort(tree& parent, TCompare& compare) {
+    if (parent.m_childCount > 1) {
+      CLinkSort<TCompare>(parent, compare).Run();
     }
   }
 
-  // Effects: deletes every node below `node` (DestroyAll), leaving its list empty.
-  static void DestroyChildren(tree& node) noexcept {
-    list pending;
-    pending.splice(pending.end(), node.m_children);
-    DestroyAll(pending);
+  // Roots in order, chained by their sibling links with their parent links null: the clones
+  // that a copy has made and not yet given to their parents (TreeCopy.h).
+  struct CRootChain {
+    tree* m_first = nullptr;
+    tree* m_last = nullptr;
+  };
+
+  // Requires: `root` is a root in no chain. Effects: appends it to `roots`. Complexity: O(1).
+  static void AppendRoot(CRootChain& roots, T* root) noexcept {
+    tree& links = Links(*root);
+    links.m_prevSibling = roots.m_last;
+    (roots.m_last != nullptr ? roots.m_last->m_nextSibling : roots.m_first) = &links;
+    roots.m_last = &links;
   }
+
+  // Requires: `parent` is a leaf; `roots` ends with `count` roots (`count` ≤ kMaxChildren).
+  // Effects: makes those roots, in order, `parent`'s children.
+  // Complexity: O(count); no allocation.
+  static void AdoptLast(tree& parent, CRootChain& roots, std::size_t count) noexcept {
+    if (count == 0) {
+      return;
+    }
+    tree* first = roots.m_last;
+    first->m_parent = &parent;
+    for (std::size_t adopted = 1; adopted < count; ++adopted) {
+      first = first->m_prevSibling;
+      first->m_parent = &parent;
+    }
+    parent.m_firstChild = first;
+    parent.m_lastChild = roots.m_last;
+    parent.m_childCount = static_cast<std::uint32_t>(count);
+    roots.m_last = first->m_prevSibling;
+    (roots.m_last != nullptr ? roots.m_last->m_nextSibling : roots.m_first) = nullptr;
+    first->m_prevSibling = nullptr;
+  }
+
+  // Effects: deletes the roots of `roots` with their subtrees, first to last, each after its
+  //   subtree (DestroyChildren), leaving the chain empty.
+  // Complexity: O(n) for the n nodes; constant stack.
+  static void DestroyAll(CRootChain& roots) noexcept {
+    while (tree* root = roots.m_first) {
+      roots.m_first = root->m_nextSibling;
+      root->m_nextSibling = root->m_prevSibling = nullptr;
+      DestroyChildren(*root);
+      delete NodeOf<T>(root);
+    }
+    roots.m_last = nullptr;
+  }
+
+  // Requires: `roots` ends with `count` roots. Effects: destroys those (DestroyAll).
+  static void DestroyLast(CRootChain& roots, std::size_t count) noexcept {
+    CRootChain last;
+    for (std::size_t taken = 0; taken < count; ++taken) {
+      tree* root = roots.m_last;
+      roots.m_last = root->m_prevSibling;
+      (roots.m_last != nullptr ? roots.m_last->m_nextSibling : roots.m_first) = nullptr;
+      root->m_prevSibling = root->m_nextSibling = nullptr;
+      root->m_nextSibling = last.m_first;
+      (last.m_first != nullptr ? last.m_first->m_prevSibling : last.m_last) = root;
+      last.m_first = root;
+    }
+    DestroyAll(last);
+  }
+
+  // Effects: deletes every node below `top`, each after its own children, siblings first to
+  //   last, so that each subtree is gone before its parent's storage is released. No
+  //   recursion: the walk goes down the first children to a leaf, unlinks it from the front of
+  //   its parent's list, making it a root, and deletes it; its destructor has nothing left to
+  //   walk. The tree is whole between deletions, and the next node is read after each one, so
+  //   a destructor that erases another node of the tree leaves nothing dangling.
+  // Complexity: O(n) for the n nodes; no allocation, constant stack.
+  static void DestroyChildren(tree& top) noexcept {
+    tree* node = top.m_firstChild;
+    while (node != nullptr) {
+      if (node->m_firstChild != nullptr) {
+        node = node->m_firstChild;
+        continue;
+      }
+      tree* const parent = node->m_parent;  // `node` is its first child
+      Unlink(*parent, *node);
+      delete NodeOf<T>(node);
+      node = parent->m_firstChild != nullptr ? parent->m_firstChild : parent != &top ? parent : nullptr;
+    }
+  }
+
+ private:
+  // A stable bottom-up merge sort of a node's children on their links (as std::list::sort
+  // does it): each child in turn is merged into a ladder of sorted runs, run i holding 2^i
+  // children or none. The children are chained by m_nextSibling alone while it runs, and
+  // every one of them is always in exactly one chain that this object can see, so a throwing
+  // comparison leaves nothing lost: the destructor puts whatever chains remain back together.
+  template <class TCompare>
+  class CLinkSort {
+   public:
+    CLinkSort(tree& parent, TCompare& compare) noexcept : m_parent(parent), m_compare(compare) {
+      m_input = parent.m_firstChild;
+    }
+    CLinkSort(const CLinkSort&) = delete;
+    CLinkSort& operator=(const CLinkSort&) = delete;
+
+    // Runs on success too: all the children are then in run 0, sorted.
+    ~CLinkSort() {
+      tree* all = nullptr;
+      for (tree* chain : {m_input, m_carry, m_merged, m_left, m_right}) {
+        all = Concatenate(chain, all);
+      }
+      for (tree* run : m_runs) {
+        all = Concatenate(run, all);
+      }
+      Relink(all);
+    }
+
+    void Run() {
+      while (m_input != nullptr) {
+        m_carry = m_input;
+        m_input = m_input->m_nextSibling;
+        m_carry->m_nextSibling = nullptr;
+        std::size_t rung = 0;
+        for (; m_runs[rung] != nullptr; ++rung) {
+          m_carry = Merge(m_runs[rung], m_carry);  // the earlier children on the left: stable
+        }
+        m_runs[rung] = std::exchange(m_carry, nullptr);
+      }
+      for (tree*& run : m_runs) {
+        if (run != nullptr) {
+          m_carry = Merge(run, m_carry);  // a higher rung holds earlier children
+        }
+      }
+      m_runs[0] = std::exchange(m_carry, nullptr);
+    }
+
+   private:
+    static constexpr std::size_t kRungs = std::numeric_limits<std::uint32_t>::digits + 1;
+
+    // Merges `left` and `right` (each sorted), taking from `left` on ties; returns the
+    // merged chain. Between comparisons every child is in m_merged, m_left or m_right.
+    tree* Merge(tree*& left, tree*& right) {
+      m_left = std::exchange(left, nullptr);
+      m_right = std::exchange(right, nullptr);
+      tree** tail = &m_merged;
+      while (m_left != nullptr && m_right != nullptr) {
+        tree*& from = m_compare(NodeOf<const T>(m_right), NodeOf<const T>(m_left)) ? m_right : m_left;
+        *tail = from;
+        from = from->m_nextSibling;
+        tail = &(*tail)->m_nextSibling;
+        *tail = nullptr;
+      }
+      *tail = m_left != nullptr ? m_left : m_right;
+      m_left = m_right = nullptr;
+      return std::exchange(m_merged, nullptr);
+    }
+
+    // `chain` followed by `rest`.
+    static tree* Concatenate(tree* chain, tree* rest) noexcept {
+      if (chain == nullptr || rest == nullptr) {
+        return chain != nullptr ? chain : rest;
+      }
+      tree* last = chain;
+      while (last->m_nextSibling != nullptr) {
+        last = last->m_nextSibling;
+      }
+      last->m_nextSibling = rest;
+      return chain;
+    }
+
+    // Makes the chain `first` the parent's children again: back links and both ends.
+    void Relink(tree* first) noexcept {
+      m_parent.m_firstChild = first;
+      tree* previous = nullptr;
+      for (tree* child = first; child != nullptr; child = child->m_nextSibling) {
+        child->m_prevSibling = previous;
+        previous = child;
+      }
+      m_parent.m_lastChild = previous;
+    }
+
+    tree& m_parent;
+    TCompare& m_compare;
+    tree* m_input = nullptr;  // the children not yet taken
+    tree* m_carry = nullptr;
+    tree* m_merged = nullptr;
+    tree* m_left = nullptr;
+    tree* m_right = nullptr;
+    tree* m_runs[kRungs] = {};
+  };
 };
 
 }  // namespace Types::Detail

@@ -14,8 +14,8 @@
 #include <memory>
 #include <typeinfo>
 
-#include "tree/detail/Check.h"
-#include "tree/detail/TreeAlgorithms.h"
+#include "Check.h"
+#include "TreeAlgorithms.h"
 
 namespace Types::Detail {
 
@@ -23,7 +23,7 @@ template <class T>
 class CTreeCopy {
   using algorithms = CTreeAlgorithms<T>;
   using tree = typename algorithms::tree;
-  using list = typename algorithms::list;
+  using chain = typename algorithms::CRootChain;
 
  public:
   // Requires: `copy` is the tree part of a node under construction, without children;
@@ -37,7 +37,7 @@ class CTreeCopy {
     CContext* const context = s_current;
     if (context != nullptr && context->m_expected == &source) {
       context->m_expected = nullptr;  // a second copy of the same source is a copy of its own
-      algorithms::AdoptLast(copy, context->m_finished, algorithms::Children(source).size());
+      algorithms::AdoptLast(copy, context->m_finished, algorithms::ChildCount(source));
       return;
     }
     CopyWalk(copy, static_cast<const T&>(source));
@@ -49,7 +49,7 @@ class CTreeCopy {
   // copy gets a context of its own, and the outer one resumes when it is done.
   struct CContext {
     const tree* m_expected = nullptr;  // the node whose Clone() the walk is in
-    list m_finished;                   // clones whose parents are not made yet, in post-order
+    chain m_finished;                  // clones whose parents are not made yet, in post-order
     CContext* m_outer = nullptr;
   };
 
@@ -67,7 +67,7 @@ class CTreeCopy {
       throw;
     }
     s_current = context.m_outer;
-    algorithms::AdoptLast(copy, context.m_finished, algorithms::Children(source).size());
+    algorithms::AdoptLast(copy, context.m_finished, algorithms::ChildCount(source));
   }
 
   // Clones every node below `top`, in post-order, leaving the clones of `top`'s children
@@ -75,8 +75,8 @@ class CTreeCopy {
   static void CloneDescendants(const T& top, CContext& context) {
     auto cursor = algorithms::CursorAt(&top);
     algorithms::DescendToFirstLeaf(cursor);
-    for (; cursor.m_node != &top; algorithms::PostorderStep(cursor, &top)) {
-      const T& node = *cursor.m_node;
+    for (; cursor.Node() != &top; algorithms::PostorderStep(cursor, &top)) {
+      const T& node = *cursor.Node();
       context.m_expected = &node;
       std::unique_ptr<T> clone(node.Clone());
       const bool adopted = context.m_expected == nullptr;
@@ -85,7 +85,7 @@ class CTreeCopy {
       if (!adopted) {
         // The Clone() made its copy without copying the node's tree part: the copy has no
         // children, as it would have had, and the clones made for it are not wanted.
-        DestroyLast(context.m_finished, algorithms::Children(node).size());
+        algorithms::DestroyLast(context.m_finished, algorithms::ChildCount(node));
       }
       algorithms::AppendRoot(context.m_finished, clone.release());  // owned by the list now
     }
@@ -101,12 +101,6 @@ class CTreeCopy {
                    typeid(source));
     }
 #endif
-  }
-
-  static void DestroyLast(list& nodes, std::size_t count) noexcept {
-    list last;
-    last.splice(last.end(), nodes, std::prev(nodes.end(), static_cast<std::ptrdiff_t>(count)), nodes.end());
-    algorithms::DestroyAll(last);
   }
 };
 

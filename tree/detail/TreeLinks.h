@@ -1,22 +1,20 @@
 #pragma once
 
-#include <list>
-
-#include "tree/detail/InNodeAllocator.h"
+#include <cstdint>
 
 namespace Types::Detail {
-
-// A node's children, in order. Each child's element lives in the child (InNodeAllocator.h).
-template <class T>
-using CChildList = std::list<T*, CInNodeAllocator<T*>>;
 
 template <class T>
 struct CTreeAlgorithms;
 
-// The links a node carries. Kept out of the polymorphic CGenericTree<T> so that only this
-// plain base needs a friend, the algorithms that read and rewrite links.
-// Invariant: for every child c in m_children, c's m_parent is this and c's m_position names
-// c's element here. A root has a null m_parent and a singular m_position.
+// The links a node carries: where it stands among its siblings and where its own children
+// are, all inside the node, so that linking a node allocates nothing and a walk reads nodes
+// only. Kept out of the polymorphic CGenericTree<T> so that only this plain base needs a
+// friend, the algorithms that read and rewrite links.
+// Invariant: a node's children run from m_firstChild to m_lastChild by m_nextSibling and back
+//   by m_prevSibling (null past either end); each names the node as its m_parent; there are
+//   m_childCount of them. A root has a null m_parent and null sibling links, but for the
+//   finished clones of a copy in progress, which the copy alone can reach (TreeCopy.h).
 template <class T>
 class CTreeLinks {
   friend struct CTreeAlgorithms<T>;
@@ -28,12 +26,15 @@ class CTreeLinks {
   ~CTreeLinks() = default;
 
  private:
-  // A walk reads a node's element (to learn the node) and then its list of children: side
-  // by side, they share a cache line.
-  CElementSlot m_element;                          // this node's element in m_parent's list
-  CChildList<T> m_children;                        // owned, in order
-  CTreeLinks* m_parent = nullptr;                  // not owned; null for a root
-  typename CChildList<T>::iterator m_position{};  // m_element, as a position in that list
+  // A walk's step reads the first three: down, across, and up.
+  CTreeLinks* m_firstChild = nullptr;
+  CTreeLinks* m_nextSibling = nullptr;
+  CTreeLinks* m_parent = nullptr;  // not owned; null for a root
+  CTreeLinks* m_prevSibling = nullptr;
+  CTreeLinks* m_lastChild = nullptr;
+  // 32 bits, so that a node class's own first member of 4 bytes or less fills the padding
+  // after it: links, count and an int take 48 bytes on a 64-bit machine.
+  std::uint32_t m_childCount = 0;
 };
 
 }  // namespace Types::Detail

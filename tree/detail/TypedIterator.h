@@ -3,9 +3,9 @@
 #include <iterator>
 #include <type_traits>
 
-#include "tree/detail/ByValueIterator.h"
-#include "tree/detail/Check.h"
-#include "tree/detail/MatchMemo.h"
+#include "ByValueIterator.h"
+#include "Check.h"
+#include "MatchMemo.h"
 
 namespace Types::Detail {
 

@@ -2,15 +2,14 @@
 
 #include <type_traits>
 
-#include "tree/detail/ByValueIterator.h"
-#include "tree/detail/Check.h"
-#include "tree/detail/TreeAlgorithms.h"
+#include "ByValueIterator.h"
+#include "Check.h"
+#include "TreeAlgorithms.h"
 
 namespace Types::Detail {
 
 // A depth-first walk in one order (pre-, post- or in-order), yielding node pointers. It
-// stands on one node (null: past the end) with that node's place in its parent's list, and
-// keeps no stack: a step follows the links. A walk made by Over() covers one subtree and
+// stands on one node (null: past the end) with that node's parent, and keeps no stack: a step follows the links. A walk made by Over() covers one subtree and
 // ends where that subtree ends, whatever changes outside it; the pre-order walk made from a
 // node alone runs on through the rest of its whole tree (the deep_begin() form, which the
 // caller stops at deep_end()). Two iterators are equal when they stand on the same node.
@@ -43,7 +42,7 @@ class CWalkIterator : public CByValueIterator<TValue*> {
   template <class TOther>
     requires(!std::is_same_v<TOther, TValue> && std::is_convertible_v<TOther*, TValue*>)
   CWalkIterator(const CWalkIterator<TOther, kOrder>& other) noexcept  // NOLINT: implicit by design
-      : m_cursor{other.m_cursor.m_node, other.m_cursor.m_parent, other.m_cursor.m_position},
+      : m_cursor{other.m_cursor.m_node, other.m_cursor.m_parent},
         m_root(other.m_root) {}
 
   // A pre-order walk past the end yields null; the other orders have an end to respect.
@@ -51,7 +50,7 @@ class CWalkIterator : public CByValueIterator<TValue*> {
     if constexpr (kOrder != EWalkOrder::kPreorder) {
       GENERICTREE_CHECK(m_cursor.m_node != nullptr, "walk iterator *", "dereferenced at its end");
     }
-    return m_cursor.m_node;
+    return m_cursor.Node();
   }
 
   // A pre-order step past the end stays there; the other orders have an end to respect.

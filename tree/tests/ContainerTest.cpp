@@ -15,6 +15,21 @@ using TestTree::Find;
 using TestTree::Labels;
 using TestTree::Parse;
 
+namespace {
+
+// A node's links (parent, first and last child, next and previous sibling) and its 32-bit
+// child count take 44 bytes on a 64-bit machine, and a node class's first member of 4 bytes
+// fills the padding after them: with its virtual table pointer, a node with an int is 56
+// bytes, which glibc's malloc serves from a 64-byte chunk.
+struct CIntNode : Types::CGenericTree<CIntNode> {
+  virtual ~CIntNode() = default;
+  CIntNode* Clone() const override { return new CIntNode(*this); }
+  int m_value = 0;
+};
+static_assert(sizeof(void*) != 8 || sizeof(CIntNode) == 56);
+
+}  // namespace
+
 static_assert(!std::is_copy_assignable_v<CNode>, "copy assignment would free every child twice");
 static_assert(std::is_copy_constructible_v<CNode>);
 

@@ -54,6 +54,11 @@ std::unique_ptr<CNode> MakeComb(CNode*& middle) {
   return root;
 }
 
+template <class TRange>
+std::ptrdiff_t Size(const TRange& range) {
+  return std::distance(range.begin(), range.end());
+}
+
 // Walks both trees in lockstep: the same labels, classes and child counts in pre-order.
 bool SameTree(const CNode& a, const CNode& b) {
   auto other = b.subtree().begin();
@@ -105,11 +110,11 @@ TEST_P(DeepTree, EveryWalkCopyAndDestructionRunsInConstantStack) {
   CResults results;
   TestTree::RunOnSmallStack([&] {
     const CNode& constTree = *tree;
-    results.preorder = std::ranges::distance(tree->subtree());
-    results.postorder = std::ranges::distance(constTree.postorder_subtree());
-    results.inorder = std::ranges::distance(tree->inorder_subtree());
-    results.fullorder = std::ranges::distance(constTree.fullorder_subtree());
-    results.typed = std::ranges::distance(constTree.typed_subtree<CNodeA>());
+    results.preorder = Size(tree->subtree());
+    results.postorder = Size(constTree.postorder_subtree());
+    results.inorder = Size(tree->inorder_subtree());
+    results.fullorder = Size(constTree.fullorder_subtree());
+    results.typed = Size(constTree.typed_subtree<CNodeA>());
     results.pair = std::distance(tree->deep_begin(), tree->deep_end());
     // From the middle, deep_end() climbs the whole chain above to find there is nothing after.
     results.fromMiddle = std::distance(middle->deep_begin(), middle->deep_end());

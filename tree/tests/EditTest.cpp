@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -146,6 +148,7 @@ TEST(Edit, SortChildrenIsStableAndKeepsIteratorsOnTheirNodes) {
 
 TEST(Edit, RangeAlgorithmsReturnIteratorsIntoTheTree) {
   auto tree = Parse("n0(a1(n5) b2)");
+#ifdef __cpp_lib_ranges  // libc++ 14 has the range concepts but none of the algorithms
   const auto found = std::ranges::find_if(tree->subtree(), [](const CNode* n) { return n->m_label == 5; });
   EXPECT_EQ(*found, Find(*tree, 5));
   // clang 14 cannot compile libstdc++ 12's range adaptors at all (their view_interface
@@ -154,9 +157,72 @@ TEST(Edit, RangeAlgorithmsReturnIteratorsIntoTheTree) {
   auto reversed = tree->children() | std::views::reverse;
   EXPECT_EQ(Labels(reversed.begin(), reversed.end()), (std::vector<int>{2, 1}));
 #endif
+#endif
   const auto children = tree->children();
   EXPECT_EQ(Labels(std::make_reverse_iterator(children.end()), std::make_reverse_iterator(children.begin())),
             (std::vector<int>{2, 1}));
   EXPECT_EQ((*std::prev(std::as_const(*tree).end()))->m_label, 2);
   EXPECT_EQ(std::ranges::size(tree->children()), 2u);
+}
+
+namespace {
+
+// The children of `node`, walked forwards and checked against a walk backwards, the count and
+// each child's parent link: a relinking that loses or crosses a link shows here.
+std::vector<CNode*> CheckedChildren(CNode& node) {
+  std::vector<CNode*> forwards(node.begin(), node.end());
+  std::vector<CNode*> backwards;
+  for (CNode* child = node.GetLastChild(); child != nullptr; child = child->GetPrevSibling()) {
+    backwards.insert(backwards.begin(), child);
+    EXPECT_EQ(child->GetParent(), &node);
+  }
+  EXPECT_EQ(forwards, backwards);
+  EXPECT_EQ(node.GetChildCount(), forwards.size());
+  return forwards;
+}
+
+}  // namespace
+
+// The sort against std::stable_sort on lists with many equal keys, and a comparison that
+// throws at each of its calls in turn: every child is still there, linked both ways.
+TEST(Edit, SortChildrenMatchesAStableSortAndLosesNoChildWhenTheComparisonThrows) {
+  std::mt19937 random(7);
+  for (int size : {0, 1, 2, 3, 5, 8, 33, 200}) {
+    SCOPED_TRACE(size);
+    CNode parent(0);
+    for (int i = 0; i < size; ++i) {
+      parent.EmplaceChild(static_cast<int>(random() % (size / 3 + 1)));
+    }
+    std::vector<CNode*> expected = CheckedChildren(parent);
+    const std::vector<CNode*> before = expected;
+    const auto byLabel = [](const CNode* a, const CNode* b) { return a->m_label < b->m_label; };
+    std::stable_sort(expected.begin(), expected.end(), byLabel);
+
+    const auto restore = [&] {
+      for (CNode* child : before) {
+        parent.MoveChild(parent.end(), child);
+      }
+    };
+    for (int throwAt = 0;; ++throwAt) {
+      restore();
+      int calls = 0;
+      try {
+        parent.SortChildren([&](const CNode* a, const CNode* b) {
+          if (calls++ == throwAt) {
+            throw std::runtime_error("comparison failed");
+          }
+          return byLabel(a, b);
+        });
+      } catch (const std::runtime_error&) {
+        std::vector<CNode*> after = CheckedChildren(parent);
+        std::sort(after.begin(), after.end());
+        std::vector<CNode*> all = before;
+        std::sort(all.begin(), all.end());
+        ASSERT_EQ(after, all) << "after a throw at comparison " << throwAt;
+        continue;
+      }
+      break;  // no comparison threw: this sort ran to its end
+    }
+    EXPECT_EQ(CheckedChildren(parent), expected);
+  }
 }

@@ -101,8 +101,10 @@ TEST(IteratorConcepts, StandardAlgorithmsWorkOnEveryWalk) {
   EXPECT_EQ(std::distance(head.typed_deep_begin<CNodeA>(), head.typed_deep_end<CNodeA>()), 5);
   EXPECT_EQ(*std::find(head.deep_begin(), head.deep_end(), Find(head, 6)), Find(head, 6));
 
+#ifdef __cpp_lib_ranges  // libc++ 14 has the range concepts but none of the algorithms
   EXPECT_EQ(std::ranges::count_if(head.subtree(), IsOdd), 5);
   EXPECT_EQ(std::ranges::distance(std::as_const(head).typed_subtree<CNodeA>()), 5);
+#endif
   std::vector<int> labels;
   for (CNodeA* node : head.typed_children<CNodeA>()) {
     labels.push_back(node->m_label);
