@@ -23,3 +23,14 @@ std::uint64_t CountVisits(CNodeBase& root) {
   visitor.Traverse(&root);
   return visitor.m_count;
 }
+
+// The top-to-bottom strategy's work without the strategy: the same visitor object handed to
+// every node of the same pre-order walk, by a plain loop, so that the two differ only by the
+// strategy's downcast of itself to its visitor at each node.
+inline std::uint64_t CountAcceptLoop(CNodeBase& root) {
+  CCountingVisitor<Types::CVisitorTopToBottom> visitor;
+  for (CNodeBase* node : root.subtree()) {
+    node->Accept(visitor);
+  }
+  return visitor.m_count;
+}

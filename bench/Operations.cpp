@@ -16,7 +16,11 @@ std::vector<CComparison> MakeComparisons() {
   const COperation preorder{"library", "pre-order", BenchWalk<CLibrary, SumSubtree<CBenchNode>>, false};
   const COperation recursivePreorder{"pointer", "recursive pre-order", BenchWalk<CPointer, SumPreorderRecursive>, false};
   const COperation iterativePreorder{"pointer", "iterative pre-order", BenchWalk<CPointer, SumPreorderIterative>, false};
-  const COperation accepts{"pointer", "recursive Accept", BenchWalk<CPointer, CountAccepts>, false};
+  const COperation accepts{"pointer", "recursive Accept", BenchWalk<CPointer, CountAccepts<CPointerCounter>>, false};
+  const COperation wideAccepts{"pointer", "recursive Accept, 5 bases", BenchWalk<CPointer, CountAccepts<CPointerWideCounter>>,
+                               false};
+  const COperation acceptLoop{"demo", "pre-order Accept loop", BenchWalk<CDemo, CountAcceptLoop>, false};
+  const COperation topToBottom{"demo", "top to bottom", BenchWalk<CDemo, CountVisits<Types::CVisitorTopToBottom>>, false};
   const COperation postorder{"library", "post-order", BenchWalk<CLibrary, SumPostorderSubtree<CBenchNode>>, false};
   const COperation clone{"library", "Clone()", BenchCopy<CLibrary>, true};
   return {
@@ -30,9 +34,12 @@ std::vector<CComparison> MakeComparisons() {
       {clone, {"library", "recursive copy", BenchCopy<CRecursivelyCopied>, true}},
       {{"library", "destroy", BenchDestroy<CLibrary>, true}, {"pointer", "destroy", BenchDestroy<CPointer>, true}},
       {{"demo", "build", BenchBuild<CDemo>, true}, build},
-      {{"demo", "top to bottom", BenchWalk<CDemo, CountVisits<Types::CVisitorTopToBottom>>, false}, accepts},
+      {topToBottom, accepts},
       {{"demo", "bottom to top", BenchWalk<CDemo, CountVisits<Types::CVisitorBottomToTop>>, false}, accepts},
       {{"demo", "left to right", BenchWalk<CDemo, CountVisits<Types::CVisitorLeftToRight>>, false}, accepts},
+      {topToBottom, acceptLoop},
+      {acceptLoop, wideAccepts},
+      {wideAccepts, accepts},
       {HardenedBuild(), build},
       {HardenedPreorder(), preorder},
   };

@@ -62,15 +62,38 @@ class CPointerCounter : public Loki::BaseVisitor, public Loki::Visitor<CPointerN
   std::uint64_t m_count = 0;
 };
 
-inline void AcceptRecursive(CPointerNode& node, CPointerCounter& visitor) {
+// The same, with a visitor of as many bases as the demo's counting visitor (Loki's base, a
+// Visitor<> for each of three node classes, and a polymorphic base where the demo's has its
+// strategy): Loki's dynamic_cast in Accept searches the visitor's class hierarchy, so its
+// cost grows with the bases.
+class CPointerStrategyStandIn {
+ public:
+  virtual ~CPointerStrategyStandIn() = default;
+};
+
+class CPointerWideCounter : public Loki::BaseVisitor,
+                            public Loki::Visitor<CPointerNode, void>,
+                            public Loki::Visitor<CPointerNode1, void>,
+                            public Loki::Visitor<CPointerNode2, void>,
+                            public CPointerStrategyStandIn {
+ public:
+  void Visit(CPointerNode&) override { ++m_count; }
+  void Visit(CPointerNode1&) override { ++m_count; }
+  void Visit(CPointerNode2&) override { ++m_count; }
+  std::uint64_t m_count = 0;
+};
+
+template <class TVisitor>
+void AcceptRecursive(CPointerNode& node, TVisitor& visitor) {
   node.Accept(visitor);
   for (CPointerNode* child = node.m_first; child != nullptr; child = child->m_next) {
     AcceptRecursive(*child, visitor);
   }
 }
 
-inline std::uint64_t CountAccepts(CPointerNode& root) {
-  CPointerCounter visitor;
+template <class TVisitor>
+std::uint64_t CountAccepts(CPointerNode& root) {
+  TVisitor visitor;
   AcceptRecursive(root, visitor);
   return visitor.m_count;
 }

@@ -73,7 +73,7 @@ void PrintRatios(const CSettings& settings, const std::vector<CJob>& jobs,
               "with nodes of the pointer tree's make; demo: with the demo's nodes; hardened: the library\n"
               "with its checks kept in this optimised build.\n\n",
               settings.rounds);
-  std::printf("%-24s %-28s %-7s %8s %14s %14s %7s\n", "timed", "floor", "shape", "size", "timed ns/node",
+  std::printf("%-34s %-34s %-7s %8s %14s %14s %7s\n", "timed", "floor", "shape", "size", "timed ns/node",
               "floor ns/node", "ratio");
   for (const CComparison& comparison : Comparisons()) {
     for (EShape shape : kShapes) {
@@ -84,7 +84,7 @@ void PrintRatios(const CSettings& settings, const std::vector<CJob>& jobs,
           continue;
         }
         const auto ratio = timed && floor ? std::optional<double>(*timed / *floor) : std::nullopt;
-        std::printf("%-24s %-28s %-7s %8zu %14s %14s %7s\n", Label(comparison.timed).c_str(),
+        std::printf("%-34s %-34s %-7s %8zu %14s %14s %7s\n", Label(comparison.timed).c_str(),
                     Label(comparison.baseline).c_str(), ShapeName(shape).c_str(), size, Figure(timed).c_str(),
                     Figure(floor).c_str(), Figure(ratio).c_str());
       }

@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "Attributes.h"
 #include "Check.h"
 #include "TreeLinks.h"
 
@@ -414,20 +415,30 @@ struct CTreeAlgorithms {
   //   last, so that each subtree is gone before its parent's storage is released. No
   //   recursion: the walk goes down the first children to a leaf, unlinks it from the front of
   //   its parent's list, making it a root, and deletes it; its destructor has nothing left to
-  //   walk. The tree is whole between deletions, and the next node is read after each one, so
-  //   a destructor that erases another node of the tree leaves nothing dangling.
+  //   walk. The tree is whole between deletions, so a destructor may read it, and may change
+  //   it but for the siblings it leaves (checked in checking builds: the next one is read
+  //   before the deletion).
   // Complexity: O(n) for the n nodes; no allocation, constant stack.
-  static void DestroyChildren(tree& top) noexcept {
+  GENERICTREE_NOINLINE static void DestroyChildren(tree& top) noexcept {
     tree* node = top.m_firstChild;
     while (node != nullptr) {
       if (node->m_firstChild != nullptr) {
         node = node->m_firstChild;
         continue;
       }
-      tree* const parent = node->m_parent;  // `node` is its first child
-      Unlink(*parent, *node);
+      // `node` is its parent's first child: unlinked from the front, it is a root.
+      tree* const parent = node->m_parent;
+      tree* const next = node->m_nextSibling;
+      parent->m_firstChild = next;
+      (next != nullptr ? next->m_prevSibling : parent->m_lastChild) = nullptr;
+      --parent->m_childCount;
+      node->m_parent = node->m_nextSibling = nullptr;
       delete NodeOf<T>(node);
-      node = parent->m_firstChild != nullptr ? parent->m_firstChild : parent != &top ? parent : nullptr;
+      // Going on from `next`, read before the deletion, lets the loads run ahead of it (read
+      // after it, the walk takes a tenth longer).
+      GENERICTREE_CHECK(parent->m_firstChild == next, "destroying children",
+                        "a destructor erased, moved or inserted the sibling to be destroyed next");
+      node = next != nullptr ? next : parent != &top ? parent : nullptr;
     }
   }
 

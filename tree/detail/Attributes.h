@@ -1,0 +1,12 @@
+#pragma once
+
+// GENERICTREE_NOINLINE keeps a function out of its callers: a loop over a whole subtree,
+// inlined into every node class's destructor, would make each leaf's destructor save the
+// registers the loop needs, though a leaf never runs it.
+#if defined(__GNUC__) || defined(__clang__)
+#define GENERICTREE_NOINLINE __attribute__((noinline))
+#elif defined(_MSC_VER)
+#define GENERICTREE_NOINLINE __declspec(noinline)
+#else
+#define GENERICTREE_NOINLINE
+#endif
