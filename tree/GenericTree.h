@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 #include "detail/BreadthFirstIterator.h"
@@ -59,7 +60,7 @@ class CGenericTree : public Detail::CTreeLinks<T> {
 
   // Returns a new deep copy of the node and its subtree, owned by the caller. A node class
   // implements it as `return new X(*this);`.
-  virtual T* Clone() const = 0;
+  [[nodiscard]] virtual T* Clone() const = 0;
 
   // Building. Requires: `child` is not null, has no parent, and is neither this node nor
   //   one of its ancestors (the last checked in debug builds only); `position` is one of this
@@ -101,7 +102,7 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   //   A walk standing on `child` is invalidated; one standing below it goes on in the
   //   detached tree.
   // Complexity: O(1).
-  std::unique_ptr<T> DetachChild(T* child) noexcept {
+  [[nodiscard]] std::unique_ptr<T> DetachChild(T* child) noexcept {
     algorithms::Unlink(*this, CheckChild(child, "DetachChild"));
     return std::unique_ptr<T>(child);
   }
@@ -149,6 +150,7 @@ class CGenericTree : public Detail::CTreeLinks<T> {
                       "node is null or a root (give a root with AddChild or InsertChild)");
     GENERICTREE_CHECK(node != Self(), "MoveChild", "node is this node, its own ancestor");
     GENERICTREE_DEBUG_CHECK(!algorithms::WouldCycle(*this, node), "MoveChild", "node is an ancestor of this node");
+    CheckIsAT("MoveChild");
     algorithms::Move(*this, ListPosition(position, *this), node);
   }
 
@@ -163,143 +165,143 @@ class CGenericTree : public Detail::CTreeLinks<T> {
 
   // Navigation: null where there is no such node. Complexity: O(1), but O(depth) for
   // GetRoot and GetDepth (0 for a root).
-  T* GetParent() noexcept { return algorithms::Parent(*Self()); }
-  const T* GetParent() const noexcept { return algorithms::Parent(*Self()); }
-  T* GetFirstChild() noexcept { return algorithms::FirstChild(*Self()); }
-  const T* GetFirstChild() const noexcept { return algorithms::FirstChild(*Self()); }
-  T* GetLastChild() noexcept { return algorithms::LastChild(*Self()); }
-  const T* GetLastChild() const noexcept { return algorithms::LastChild(*Self()); }
-  T* GetNextSibling() noexcept { return algorithms::NextSibling(*Self()); }
-  const T* GetNextSibling() const noexcept { return algorithms::NextSibling(*Self()); }
-  T* GetPrevSibling() noexcept { return algorithms::PrevSibling(*Self()); }
-  const T* GetPrevSibling() const noexcept { return algorithms::PrevSibling(*Self()); }
-  T* GetRoot() noexcept { return algorithms::Root(*Self()); }
-  const T* GetRoot() const noexcept { return algorithms::Root(*Self()); }
-  std::size_t GetDepth() const noexcept { return algorithms::Depth(*this); }
-  bool IsRoot() const noexcept { return GetParent() == nullptr; }
-  bool IsLeaf() const noexcept { return algorithms::IsLeaf(*this); }
-  std::size_t GetChildCount() const noexcept { return algorithms::ChildCount(*this); }
+  [[nodiscard]] T* GetParent() noexcept { return algorithms::Parent(*Self()); }
+  [[nodiscard]] const T* GetParent() const noexcept { return algorithms::Parent(*Self()); }
+  [[nodiscard]] T* GetFirstChild() noexcept { return algorithms::FirstChild(*Self()); }
+  [[nodiscard]] const T* GetFirstChild() const noexcept { return algorithms::FirstChild(*Self()); }
+  [[nodiscard]] T* GetLastChild() noexcept { return algorithms::LastChild(*Self()); }
+  [[nodiscard]] const T* GetLastChild() const noexcept { return algorithms::LastChild(*Self()); }
+  [[nodiscard]] T* GetNextSibling() noexcept { return algorithms::NextSibling(*Self()); }
+  [[nodiscard]] const T* GetNextSibling() const noexcept { return algorithms::NextSibling(*Self()); }
+  [[nodiscard]] T* GetPrevSibling() noexcept { return algorithms::PrevSibling(*Self()); }
+  [[nodiscard]] const T* GetPrevSibling() const noexcept { return algorithms::PrevSibling(*Self()); }
+  [[nodiscard]] T* GetRoot() noexcept { return algorithms::Root(*Self()); }
+  [[nodiscard]] const T* GetRoot() const noexcept { return algorithms::Root(*Self()); }
+  [[nodiscard]] std::size_t GetDepth() const noexcept { return algorithms::Depth(*this); }
+  [[nodiscard]] bool IsRoot() const noexcept { return GetParent() == nullptr; }
+  [[nodiscard]] bool IsLeaf() const noexcept { return algorithms::IsLeaf(*this); }
+  [[nodiscard]] std::size_t GetChildCount() const noexcept { return algorithms::ChildCount(*this); }
 
   // Requires: `child` is one of this node's children.
   // Effects: its position, for InsertChild, EraseChild or MoveChild next to it.
   // Complexity: O(1).
-  iterator PositionOf(const T* child) noexcept {
+  [[nodiscard]] iterator PositionOf(const T* child) noexcept {
     return iterator(const_cast<T*>(CheckChild(child, "PositionOf")), *this);  // a child of this mutable node
   }
-  const_iterator PositionOf(const T* child) const noexcept {
+  [[nodiscard]] const_iterator PositionOf(const T* child) const noexcept {
     return const_iterator(CheckChild(child, "PositionOf"), *this);
   }
 
   // Requires: `child` is one of this node's children.
   // Effects: returns the node after `child`'s subtree in pre-order of the whole tree, or null.
   // Complexity: O(1) amortised over a walk (see CTreeAlgorithms::SkipSubtree).
-  T* NextAfterChild(T* child) noexcept { return algorithms::NextAfterChild(CheckChild(child, "NextAfterChild")); }
-  const T* NextAfterChild(const T* child) const noexcept {
+  [[nodiscard]] T* NextAfterChild(T* child) noexcept { return algorithms::NextAfterChild(CheckChild(child, "NextAfterChild")); }
+  [[nodiscard]] const T* NextAfterChild(const T* child) const noexcept {
     return algorithms::NextAfterChild(CheckChild(child, "NextAfterChild"));
   }
 
   // Shallow iteration: the direct children, in order.
-  iterator begin() noexcept { return iterator(GetFirstChild(), *this); }
-  iterator end() noexcept { return iterator(nullptr, *this); }
-  const_iterator begin() const noexcept { return const_iterator(GetFirstChild(), *this); }
-  const_iterator end() const noexcept { return const_iterator(nullptr, *this); }
+  [[nodiscard]] iterator begin() noexcept { return iterator(GetFirstChild(), *this); }
+  [[nodiscard]] iterator end() noexcept { return iterator(nullptr, *this); }
+  [[nodiscard]] const_iterator begin() const noexcept { return const_iterator(GetFirstChild(), *this); }
+  [[nodiscard]] const_iterator end() const noexcept { return const_iterator(nullptr, *this); }
 
   // Deep iteration: this node, then each child's subtree, in pre-order. The end is the node
   // after this subtree in the whole tree (null for a root); it is never yielded.
-  deep_iterator deep_begin() noexcept { return deep_iterator(Self()); }
-  deep_iterator deep_end() noexcept { return deep_iterator(algorithms::NextAfterChild(Self())); }
-  const_deep_iterator deep_begin() const noexcept { return const_deep_iterator(Self()); }
-  const_deep_iterator deep_end() const noexcept {
+  [[nodiscard]] deep_iterator deep_begin() noexcept { return deep_iterator(Self()); }
+  [[nodiscard]] deep_iterator deep_end() noexcept { return deep_iterator(algorithms::NextAfterChild(Self())); }
+  [[nodiscard]] const_deep_iterator deep_begin() const noexcept { return const_deep_iterator(Self()); }
+  [[nodiscard]] const_deep_iterator deep_end() const noexcept {
     return const_deep_iterator(algorithms::NextAfterChild(Self()));
   }
 
   // Post-order (each child's subtree, then this node) and in-order (the first child's
   // subtree, this node, then the other children's subtrees) over this subtree; the end is a
   // default iterator, reached on leaving the subtree.
-  postorder_iterator postorder_begin() noexcept { return postorder_iterator::Over(*Self()); }
-  postorder_iterator postorder_end() noexcept { return {}; }
-  const_postorder_iterator postorder_begin() const noexcept { return const_postorder_iterator::Over(*Self()); }
-  const_postorder_iterator postorder_end() const noexcept { return {}; }
-  inorder_iterator inorder_begin() noexcept { return inorder_iterator::Over(*Self()); }
-  inorder_iterator inorder_end() noexcept { return {}; }
-  const_inorder_iterator inorder_begin() const noexcept { return const_inorder_iterator::Over(*Self()); }
-  const_inorder_iterator inorder_end() const noexcept { return {}; }
+  [[nodiscard]] postorder_iterator postorder_begin() noexcept { return postorder_iterator::Over(*Self()); }
+  [[nodiscard]] postorder_iterator postorder_end() noexcept { return {}; }
+  [[nodiscard]] const_postorder_iterator postorder_begin() const noexcept { return const_postorder_iterator::Over(*Self()); }
+  [[nodiscard]] const_postorder_iterator postorder_end() const noexcept { return {}; }
+  [[nodiscard]] inorder_iterator inorder_begin() noexcept { return inorder_iterator::Over(*Self()); }
+  [[nodiscard]] inorder_iterator inorder_end() noexcept { return {}; }
+  [[nodiscard]] const_inorder_iterator inorder_begin() const noexcept { return const_inorder_iterator::Over(*Self()); }
+  [[nodiscard]] const_inorder_iterator inorder_end() const noexcept { return {}; }
 
   // Typed iteration: the children, or the subtree, that are of class U (or derive from it).
   template <class U>
-  typed_iterator<U> typed_begin() {
+  [[nodiscard]] typed_iterator<U> typed_begin() {
     return {begin(), end()};
   }
   template <class U>
-  typed_iterator<U> typed_end() {
+  [[nodiscard]] typed_iterator<U> typed_end() {
     return {end(), end()};
   }
   template <class U>
-  const_typed_iterator<U> typed_begin() const {
+  [[nodiscard]] const_typed_iterator<U> typed_begin() const {
     return {begin(), end()};
   }
   template <class U>
-  const_typed_iterator<U> typed_end() const {
+  [[nodiscard]] const_typed_iterator<U> typed_end() const {
     return {end(), end()};
   }
   template <class U>
-  typed_deep_iterator<U> typed_deep_begin() {
+  [[nodiscard]] typed_deep_iterator<U> typed_deep_begin() {
     return {deep_begin(), deep_end()};
   }
   template <class U>
-  typed_deep_iterator<U> typed_deep_end() {
+  [[nodiscard]] typed_deep_iterator<U> typed_deep_end() {
     return {deep_end(), deep_end()};
   }
   template <class U>
-  const_typed_deep_iterator<U> typed_deep_begin() const {
+  [[nodiscard]] const_typed_deep_iterator<U> typed_deep_begin() const {
     return {deep_begin(), deep_end()};
   }
   template <class U>
-  const_typed_deep_iterator<U> typed_deep_end() const {
+  [[nodiscard]] const_typed_deep_iterator<U> typed_deep_end() const {
     return {deep_end(), deep_end()};
   }
 
   // The walks as views, for range-for and the std::ranges algorithms. A subtree range ends
   // exactly where this node's subtree ends, whatever changes beyond it; making one is O(1).
-  Detail::CChildRange<T> children() noexcept { return Detail::CChildRange<T>(*Self()); }
-  Detail::CChildRange<const T> children() const noexcept { return Detail::CChildRange<const T>(*Self()); }
-  Detail::CRange<deep_iterator> subtree() noexcept { return {deep_iterator::Over(*Self()), {}}; }
-  Detail::CRange<const_deep_iterator> subtree() const noexcept { return {const_deep_iterator::Over(*Self()), {}}; }
-  Detail::CRange<postorder_iterator> postorder_subtree() noexcept { return {postorder_begin(), {}}; }
-  Detail::CRange<const_postorder_iterator> postorder_subtree() const noexcept { return {postorder_begin(), {}}; }
-  Detail::CRange<inorder_iterator> inorder_subtree() noexcept { return {inorder_begin(), {}}; }
-  Detail::CRange<const_inorder_iterator> inorder_subtree() const noexcept { return {inorder_begin(), {}}; }
+  [[nodiscard]] Detail::CChildRange<T> children() noexcept { return Detail::CChildRange<T>(*Self()); }
+  [[nodiscard]] Detail::CChildRange<const T> children() const noexcept { return Detail::CChildRange<const T>(*Self()); }
+  [[nodiscard]] Detail::CRange<deep_iterator> subtree() noexcept { return {deep_iterator::Over(*Self()), {}}; }
+  [[nodiscard]] Detail::CRange<const_deep_iterator> subtree() const noexcept { return {const_deep_iterator::Over(*Self()), {}}; }
+  [[nodiscard]] Detail::CRange<postorder_iterator> postorder_subtree() noexcept { return {postorder_begin(), {}}; }
+  [[nodiscard]] Detail::CRange<const_postorder_iterator> postorder_subtree() const noexcept { return {postorder_begin(), {}}; }
+  [[nodiscard]] Detail::CRange<inorder_iterator> inorder_subtree() noexcept { return {inorder_begin(), {}}; }
+  [[nodiscard]] Detail::CRange<const_inorder_iterator> inorder_subtree() const noexcept { return {inorder_begin(), {}}; }
   // Every node twice: {node, leaving} with leaving false on the way down, true on the way up.
-  Detail::CRange<fullorder_iterator> fullorder_subtree() noexcept { return {fullorder_iterator::Over(*Self()), {}}; }
-  Detail::CRange<const_fullorder_iterator> fullorder_subtree() const noexcept {
+  [[nodiscard]] Detail::CRange<fullorder_iterator> fullorder_subtree() noexcept { return {fullorder_iterator::Over(*Self()), {}}; }
+  [[nodiscard]] Detail::CRange<const_fullorder_iterator> fullorder_subtree() const noexcept {
     return {const_fullorder_iterator::Over(*Self()), {}};
   }
   // Level order: this node, its children, their children, ... (a queue of about one level).
-  Detail::CBreadthFirstRange<T, breadth_first_iterator> breadth_first() noexcept {
+  [[nodiscard]] Detail::CBreadthFirstRange<T, breadth_first_iterator> breadth_first() noexcept {
     return Detail::CBreadthFirstRange<T, breadth_first_iterator>(*Self());
   }
-  Detail::CBreadthFirstRange<const T, const_breadth_first_iterator> breadth_first() const noexcept {
+  [[nodiscard]] Detail::CBreadthFirstRange<const T, const_breadth_first_iterator> breadth_first() const noexcept {
     return Detail::CBreadthFirstRange<const T, const_breadth_first_iterator>(*Self());
   }
   template <class U>
-  Detail::CRange<typed_iterator<U>> typed_children() {
+  [[nodiscard]] Detail::CRange<typed_iterator<U>> typed_children() {
     return {typed_begin<U>(), typed_end<U>()};
   }
   template <class U>
-  Detail::CRange<const_typed_iterator<U>> typed_children() const {
+  [[nodiscard]] Detail::CRange<const_typed_iterator<U>> typed_children() const {
     return {typed_begin<U>(), typed_end<U>()};
   }
   template <class U>
-  Detail::CRange<typed_deep_iterator<U>> typed_subtree() {
+  [[nodiscard]] Detail::CRange<typed_deep_iterator<U>> typed_subtree() {
     return {{deep_iterator::Over(*Self()), {}}, {}};
   }
   template <class U>
-  Detail::CRange<const_typed_deep_iterator<U>> typed_subtree() const {
+  [[nodiscard]] Detail::CRange<const_typed_deep_iterator<U>> typed_subtree() const {
     return {{const_deep_iterator::Over(*Self()), {}}, {}};
   }
 
  protected:
-  CGenericTree() noexcept = default;
+  CGenericTree() noexcept { algorithms::NoteConstructed(*this); }
 
   // Clones every child of `other`, first to last, with its subtree, into a new root, each by
   // its own Clone(), in constant stack (Detail::CTreeCopy). If a Clone() throws (an
@@ -308,7 +310,17 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   // base part: T is not constructed yet, so the conversion to T* waits until GetParent() is
   // asked.
   CGenericTree(const CGenericTree& other) : Detail::CTreeLinks<T>() {
+    algorithms::NoteConstructed(*this);
     Detail::CTreeCopy<T>::CopyChildren(*this, other);
+  }
+
+  // Takes `other`'s children, in order, with their subtrees, leaving it none; the new node is
+  // a root. For node classes that declare their move constructor (X(X&&) = default): one that
+  // declares a destructor, as every node class does, has none of its own, and moving it copies.
+  // Complexity: O(k) for `other`'s k children (their parent links).
+  CGenericTree(CGenericTree&& other) noexcept : Detail::CTreeLinks<T>() {
+    algorithms::NoteConstructed(*this);
+    algorithms::TakeChildren(*this, other);
   }
 
   // Non-virtual: a node is always destroyed through T's virtual destructor.
@@ -321,6 +333,7 @@ class CGenericTree : public Detail::CTreeLinks<T> {
     if (!IsLeaf()) {
       algorithms::DestroyChildren(*this);
     }
+    algorithms::NoteDestroyed(*this);
   }
 
  private:
@@ -337,8 +350,21 @@ class CGenericTree : public Detail::CTreeLinks<T> {
     GENERICTREE_CHECK(IsPositionIn(position, *this), operation, "position is not one of this node's children");
   }
 
+  // A class that derives from the tree of another node class (struct CScene :
+  // CGenericTree<CNode>, CNode a node class) is not a T: every T* that this node handed out
+  // would be a wrong downcast. Catching it at compile time would take `friend T` for the
+  // constructors, which makes -Wnon-virtual-dtor warn in every node class.
+  void CheckIsAT([[maybe_unused]] const char* operation) const noexcept {
+#if GENERICTREE_DEBUG_CHECKS && GENERICTREE_RTTI
+    if (dynamic_cast<const T*>(this) == nullptr) {
+      Detail::FailForClass(operation, "this node is not a T: it derives from CGenericTree<T> but not from T: ", typeid(*this));
+    }
+#endif
+  }
+
   iterator Insert(const_iterator position, T* child, [[maybe_unused]] const char* operation) noexcept {
     CheckPosition(position, operation);
+    CheckIsAT(operation);
     GENERICTREE_CHECK(child != nullptr, operation, "null child");
     GENERICTREE_CHECK(algorithms::Parent(*child) == nullptr, operation, "child has a parent");
     GENERICTREE_CHECK(child != Self(), operation, "child is this node, its own ancestor");

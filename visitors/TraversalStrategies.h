@@ -13,6 +13,8 @@
 
 #include <type_traits>
 
+#include <typeinfo>
+
 #include "tree/detail/Check.h"
 
 namespace Types {
@@ -33,7 +35,17 @@ void VisitAll(TStrategy& strategy, TWalk walk) {
   static_assert(std::is_base_of_v<TStrategy, TVisitor>,
                 "a traversal strategy's TVisitor must be the concrete visitor class that derives from it");
   for (auto* node : walk) {
-    TVisitor* visitor = dynamic_cast<TVisitor*>(&strategy);  // the object's own class: never null
+    // The object's own class, so never null but for a TVisitor that names another class
+    // deriving from the same strategy, or a strategy inherited privately: checked.
+    TVisitor* visitor = dynamic_cast<TVisitor*>(&strategy);
+#if GENERICTREE_CHECKS
+    if (visitor == nullptr) {
+      FailForClasses("Traverse",
+                     "the strategy cannot reach its TVisitor (one that names another class, or a strategy base that "
+                     "is not public): this visitor is a ",
+                     typeid(strategy), ", its TVisitor a ", typeid(TVisitor));
+    }
+#endif
     node->Accept(*visitor);
   }
 }

@@ -44,6 +44,8 @@ class CBreadthFirstIterator : public CByValueIterator<TValue*> {
   CBreadthFirstIterator& operator++() {
     GENERICTREE_CHECK(m_current != nullptr, "breadth-first iterator ++", "stepped at its end");
     tree& current = algorithms::Links(*m_current);
+    GENERICTREE_CHECK(!algorithms::WasDestroyed(current), "breadth-first iterator ++",
+                      "the node it stands on was destroyed");
     if (!algorithms::IsLeaf(current)) {
       m_pending.push_back(&current);
     }

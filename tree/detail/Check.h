@@ -7,6 +7,7 @@
 // it is on in debug builds only. A violation writes one line to standard error and aborts:
 // running on would corrupt the tree.
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <typeinfo>
@@ -21,6 +22,20 @@
 #define GENERICTREE_CHECKS 0
 #endif
 
+#ifndef NDEBUG
+#define GENERICTREE_DEBUG_CHECKS 1
+#else
+#define GENERICTREE_DEBUG_CHECKS 0
+#endif
+
+// Run-time type information, which typed walks, the strategies and the checks of Clone()
+// need; the rest of the library works without it (-fno-rtti).
+#if defined(__cpp_rtti) || defined(__GXX_RTTI) || defined(_CPPRTTI)
+#define GENERICTREE_RTTI 1
+#else
+#define GENERICTREE_RTTI 0
+#endif
+
 namespace Types::Detail {
 
 // Writes "GenericTree: <operation>: <broken><detail>" and aborts.
@@ -30,19 +45,40 @@ namespace Types::Detail {
   std::abort();
 }
 
-// As Fail, naming the dynamic class `type` after the message (demangled where the ABI can).
-[[noreturn]] inline void FailForClass(const char* operation, const char* broken, const std::type_info& type) noexcept {
+// The name of a class, demangled where the ABI can. Only for a message before aborting: the
+// demangled name is never freed.
+inline const char* ClassName(const std::type_info& type) noexcept {
   const char* name = type.name();
 #if __has_include(<cxxabi.h>)
   int status = 0;
   if (const char* demangled = abi::__cxa_demangle(name, nullptr, nullptr, &status); status == 0) {
-    name = demangled;  // never freed: the process ends here
+    name = demangled;
   }
 #endif
-  std::fprintf(stderr, "GenericTree: %s: %s%s\n", operation, broken, name);
+  return name;
+}
+
+// As Fail, naming the class `type` after the message.
+[[noreturn]] inline void FailForClass(const char* operation, const char* broken, const std::type_info& type) noexcept {
+  Fail(operation, broken, ClassName(type));
+}
+
+// As Fail, with the message "<broken><first><between><second>" naming two classes.
+[[noreturn]] inline void FailForClasses(const char* operation, const char* broken, const std::type_info& first,
+                                        const char* between, const std::type_info& second) noexcept {
+  std::fprintf(stderr, "GenericTree: %s: %s%s%s%s\n", operation, broken, ClassName(first), between, ClassName(second));
   std::fflush(stderr);
   std::abort();
 }
+
+#if GENERICTREE_CHECKS
+// The tree part of the node most recently destroyed on this thread, so that stepping a walk
+// or a child iterator that stood on it stops with a message instead of reading freed memory
+// (a loop that erases the node it stands on). A node constructed at the same address clears
+// it. Per thread, so it needs no synchronisation; the layout of every class is the same
+// whether or not it exists. An address only, never followed: it names a dead object.
+inline thread_local std::uintptr_t t_lastDestroyed = 0;
+#endif
 
 }  // namespace Types::Detail
 
@@ -58,7 +94,7 @@ namespace Types::Detail {
 #define GENERICTREE_LIMIT(condition, operation, broken) \
   ((condition) ? static_cast<void>(0) : ::Types::Detail::Fail(operation, broken))
 
-#ifndef NDEBUG
+#if GENERICTREE_DEBUG_CHECKS
 #define GENERICTREE_DEBUG_CHECK(condition, operation, broken) GENERICTREE_CHECK(condition, operation, broken)
 #else
 #define GENERICTREE_DEBUG_CHECK(condition, operation, broken) static_cast<void>(0)

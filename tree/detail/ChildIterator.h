@@ -10,12 +10,13 @@
 namespace Types::Detail {
 
 // Shallow iteration over a node's children, in order, both ways. It stands on a child (null:
-// past the last) and steps by that child's own links, so it always knows where its list
-// ends: a step or a dereference at the end is caught in checking builds, in every build the
-// layout is the same, and an iterator to a child that moves to another parent walks its new
-// siblings. It also names the parent it walks, refreshed at every step, for stepping back from
-// the end. TValue is the node class T (mutable form) or const T (const form); the mutable form
-// converts to the const one.
+// past the last) among the children of one parent, the list it walks, and steps by that
+// child's own links, so it always knows where its list ends: a step or a dereference at the
+// end is caught in checking builds, and in every build the layout is the same. When it comes
+// to a child it also notes the child after it, so that a loop whose body detaches the child
+// or moves it elsewhere goes on with the child that followed it (a child still in the list is
+// stepped from afresh, so a child inserted after it is met). TValue is the node class T
+// (mutable form) or const T (const form); the mutable form converts to the const one.
 template <class TValue>
 class CChildIterator : public CByValueIterator<TValue*, std::bidirectional_iterator_tag> {
   using algorithms = CTreeAlgorithms<std::remove_const_t<TValue>>;
@@ -25,12 +26,12 @@ class CChildIterator : public CByValueIterator<TValue*, std::bidirectional_itera
   CChildIterator() = default;
 
   // Effects: the iterator on `child` (null: the end) among the children of `parent`.
-  CChildIterator(TValue* child, tree& parent) noexcept : m_child(child), m_parent(&parent) {}
+  CChildIterator(TValue* child, tree& parent) noexcept : m_parent(&parent) { ComeTo(child); }
 
   template <class TOther>
     requires(!std::is_same_v<TOther, TValue> && std::is_convertible_v<TOther*, TValue*>)
   CChildIterator(const CChildIterator<TOther>& other) noexcept  // NOLINT: implicit by design
-      : m_child(other.m_child), m_parent(other.m_parent) {}
+      : m_child(other.m_child), m_next(other.m_next), m_parent(other.m_parent) {}
 
   TValue* operator*() const noexcept {
     GENERICTREE_CHECK(m_child != nullptr, "child iterator *", "dereferenced at its end");
@@ -39,8 +40,9 @@ class CChildIterator : public CByValueIterator<TValue*, std::bidirectional_itera
 
   CChildIterator& operator++() noexcept {
     GENERICTREE_CHECK(m_child != nullptr, "child iterator ++", "stepped at its end");
-    m_parent = algorithms::Parent(*m_child);
-    m_child = algorithms::NextSibling(*m_child);
+    GENERICTREE_CHECK(!algorithms::WasDestroyed(algorithms::Links(*m_child)), "child iterator ++",
+                      "the child it stands on was destroyed (erase with it = EraseChild(it))");
+    ComeTo(algorithms::IsChildOf(*m_child, *m_parent) ? algorithms::NextSibling(*m_child) : m_next);
     return *this;
   }
   CChildIterator operator++(int) noexcept {
@@ -52,11 +54,13 @@ class CChildIterator : public CByValueIterator<TValue*, std::bidirectional_itera
     if (m_child == nullptr) {
       GENERICTREE_CHECK(m_parent != nullptr && !algorithms::IsLeaf(*m_parent), "child iterator --",
                         "stepped back at the beginning");
-      m_child = algorithms::template LastChild<TValue>(static_cast<TValue&>(*m_parent));
+      ComeTo(algorithms::template LastChild<TValue>(static_cast<TValue&>(*m_parent)));
     } else {
-      m_parent = algorithms::Parent(*m_child);
-      m_child = algorithms::PrevSibling(*m_child);
-      GENERICTREE_CHECK(m_child != nullptr, "child iterator --", "stepped back at the beginning");
+      GENERICTREE_CHECK(algorithms::IsChildOf(*m_child, *m_parent), "child iterator --",
+                        "the child it stands on has left the list");
+      GENERICTREE_CHECK(algorithms::PrevSibling(*m_child) != nullptr, "child iterator --",
+                        "stepped back at the beginning");
+      ComeTo(algorithms::PrevSibling(*m_child));
     }
     return *this;
   }
@@ -93,8 +97,14 @@ class CChildIterator : public CByValueIterator<TValue*, std::bidirectional_itera
   template <class>
   friend class CChildIterator;
 
+  void ComeTo(TValue* child) noexcept {
+    m_child = child;
+    m_next = child != nullptr ? algorithms::NextSibling(*child) : nullptr;
+  }
+
   TValue* m_child = nullptr;
-  tree* m_parent = nullptr;
+  TValue* m_next = nullptr;  // the child after m_child when the iterator came to it
+  tree* m_parent = nullptr;  // whose children it walks
 };
 
 }  // namespace Types::Detail

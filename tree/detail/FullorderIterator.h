@@ -51,6 +51,7 @@ class CFullorderIterator : public CByValueIterator<CFullorderElement<TValue>> {
 
   CFullorderIterator& operator++() noexcept {
     GENERICTREE_CHECK(m_cursor.m_node != nullptr, "fullorder iterator ++", "stepped at its end");
+    algorithms::CheckStandsWhereItStood(m_cursor, "fullorder iterator ++");
     algorithms::FullorderStep(m_cursor, m_leaving, m_root);
     return *this;
   }

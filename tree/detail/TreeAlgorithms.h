@@ -76,6 +76,27 @@ struct CTreeAlgorithms {
   static bool IsRoot(const tree& node) noexcept { return node.m_parent == nullptr; }
   static bool IsChildOf(const T& child, const tree& parent) noexcept { return Links(child).m_parent == &parent; }
 
+  // The record of the node last destroyed on this thread (Check.h), in checking builds.
+  static void NoteDestroyed([[maybe_unused]] const tree& node) noexcept {
+#if GENERICTREE_CHECKS
+    t_lastDestroyed = reinterpret_cast<std::uintptr_t>(&node);
+#endif
+  }
+  static void NoteConstructed([[maybe_unused]] const tree& node) noexcept {
+#if GENERICTREE_CHECKS
+    if (t_lastDestroyed == reinterpret_cast<std::uintptr_t>(&node)) {
+      t_lastDestroyed = 0;
+    }
+#endif
+  }
+  static bool WasDestroyed([[maybe_unused]] const tree& node) noexcept {
+#if GENERICTREE_CHECKS
+    return t_lastDestroyed == reinterpret_cast<std::uintptr_t>(&node);
+#else
+    return false;
+#endif
+  }
+
   // A place in a walk: a node with its parent, so that a climb from a leaf finds the parent
   // without waiting for the leaf's own load. Invariant: m_parent is m_node's parent; both are
   // null past the end.
@@ -95,6 +116,18 @@ struct CTreeAlgorithms {
     }
     auto& links = Links(*node);
     return {&links, links.m_parent};
+  }
+
+  // Requires: the cursor stands on a node.
+  // Effects: in checking builds, stops the program when the node the cursor stands on was
+  //   destroyed (as the last node destroyed on this thread) or has left its parent, since a
+  //   step would then read freed memory or run on in another list.
+  template <class TNode>
+  static void CheckStandsWhereItStood([[maybe_unused]] const CCursor<TNode>& cursor,
+                                      [[maybe_unused]] const char* operation) noexcept {
+    GENERICTREE_CHECK(!WasDestroyed(*cursor.m_node), operation,
+                      "the node it stands on was destroyed (erase after the walk, or through a position)");
+    GENERICTREE_CHECK(cursor.m_node->m_parent == cursor.m_parent, operation, "the node it stands on was detached or moved");
   }
 
   // Every step below takes `root`, the node whose subtree the walk covers, and ends the walk
@@ -193,28 +226,37 @@ struct CTreeAlgorithms {
   }
 
   // Requires: the cursor stands on a node of `root`'s subtree that the in-order walk has just
-  //   yielded (so its first child's subtree, if any, is done).
-  // Effects: moves it to the in-order successor: the first leaf below the second child; else,
-  //   the subtree being done, the parent of the nearest first child on the way up, or the
-  //   first leaf below the next sibling of the nearest later child; else null.
+  //   yielded; `from` is the child the walk came back from to yield it, or null when it was
+  //   yielded as a leaf.
+  // Effects: moves it to the in-order successor: the first leaf below the second child (below
+  //   the first, when the first is no longer `from`: `from` was erased or moved away during the
+  //   visit; a node yielded as a leaf that has children now is past its first one); else, the subtree being done, the parent of the nearest first child on the way up, or the
+  //   first leaf below the next sibling of the nearest later child; else null. Sets `from`
+  //   for the node it moves to.
   // Complexity: O(1 + k) for the k levels climbed and descended; O(1) amortised over a walk.
   template <class TNode>
-  static void InorderStep(CCursor<TNode>& cursor, const tree* root) noexcept {
+  static void InorderStep(CCursor<TNode>& cursor, const tree*& from, const tree* root) noexcept {
     auto* node = cursor.m_node;
-    if (auto* first = node->m_firstChild; first != nullptr && first->m_nextSibling != nullptr) {
-      cursor = {first->m_nextSibling, node};
+    auto* next = node->m_firstChild;
+    if (next != nullptr && (next == from || from == nullptr)) {
+      next = next->m_nextSibling;
+    }
+    from = nullptr;
+    if (next != nullptr) {
+      cursor = {next, node};
       DescendToFirstLeaf(cursor);
       return;
     }
-    Climb(cursor, root, [](CCursor<TNode>& at, auto* from, auto* parent) {
-      if (from == parent->m_firstChild) {
+    Climb(cursor, root, [&from](CCursor<TNode>& at, auto* child, auto* parent) {
+      if (child == parent->m_firstChild) {
         at = {parent, parent->m_parent};  // back from the first child: the parent's turn
+        from = child;
         return true;
       }
-      if (from->m_nextSibling == nullptr) {
+      if (child->m_nextSibling == nullptr) {
         return false;
       }
-      at = {from->m_nextSibling, parent};
+      at = {child->m_nextSibling, parent};
       DescendToFirstLeaf(at);
       return true;
     });
@@ -345,6 +387,18 @@ struct CTreeAlgorithms {
     if (parent.m_childCount > 1) {
       CLinkSort<TCompare>(parent, compare).Run();
     }
+  }
+
+  // Requires: `taker` is a leaf.
+  // Effects: moves `giver`'s children, in order, to `taker`, leaving `giver` a leaf.
+  // Complexity: O(k) for the k children (their parent links); no allocation.
+  static void TakeChildren(tree& taker, tree& giver) noexcept {
+    for (tree* child = giver.m_firstChild; child != nullptr; child = child->m_nextSibling) {
+      child->m_parent = &taker;
+    }
+    taker.m_firstChild = std::exchange(giver.m_firstChild, nullptr);
+    taker.m_lastChild = std::exchange(giver.m_lastChild, nullptr);
+    taker.m_childCount = std::exchange(giver.m_childCount, 0);
   }
 
   // Roots in order, chained by their sibling links with their parent links null: the clones

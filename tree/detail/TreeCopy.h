@@ -91,8 +91,10 @@ class CTreeCopy {
     }
   }
 
+  // A Clone() must return a new root of the source's own class: anything else would be
+  // linked into the copy wrongly (a shared prototype would end up in two trees).
   static void CheckClone([[maybe_unused]] const T& source, [[maybe_unused]] const T* clone) noexcept {
-#if GENERICTREE_CHECKS
+#if GENERICTREE_CHECKS && GENERICTREE_RTTI
     if (clone == nullptr) {
       FailForClass("Clone", "returned null, for a ", typeid(source));
     }
@@ -100,6 +102,12 @@ class CTreeCopy {
       FailForClass("Clone", "returned an object of another class (a class that does not override Clone()?), for a ",
                    typeid(source));
     }
+    if (!algorithms::IsRoot(*clone)) {
+      FailForClass("Clone", "returned a node that has a parent (a shared prototype?), for a ", typeid(source));
+    }
+#elif GENERICTREE_CHECKS
+    GENERICTREE_CHECK(clone != nullptr, "Clone", "returned null");
+    GENERICTREE_CHECK(algorithms::IsRoot(*clone), "Clone", "returned a node that has a parent (a shared prototype?)");
 #endif
   }
 };

@@ -9,11 +9,14 @@
 namespace Types::Detail {
 
 // A depth-first walk in one order (pre-, post- or in-order), yielding node pointers. It
-// stands on one node (null: past the end) with that node's parent, and keeps no stack: a step follows the links. A walk made by Over() covers one subtree and
+// stands on one node (null: past the end) with that node's parent, and keeps no stack: a
+// step follows the links. A walk made by Over() covers one subtree and
 // ends where that subtree ends, whatever changes outside it; the pre-order walk made from a
 // node alone runs on through the rest of its whole tree (the deep_begin() form, which the
 // caller stops at deep_end()). Two iterators are equal when they stand on the same node.
 // TValue is T or const T; the mutable form converts to the const one.
+struct CNothing {};
+
 template <class TValue, EWalkOrder kOrder>
 class CWalkIterator : public CByValueIterator<TValue*> {
   using algorithms = CTreeAlgorithms<std::remove_const_t<TValue>>;
@@ -43,7 +46,8 @@ class CWalkIterator : public CByValueIterator<TValue*> {
     requires(!std::is_same_v<TOther, TValue> && std::is_convertible_v<TOther*, TValue*>)
   CWalkIterator(const CWalkIterator<TOther, kOrder>& other) noexcept  // NOLINT: implicit by design
       : m_cursor{other.m_cursor.m_node, other.m_cursor.m_parent},
-        m_root(other.m_root) {}
+        m_root(other.m_root),
+        m_from(other.m_from) {}
 
   // A pre-order walk past the end yields null; the other orders have an end to respect.
   TValue* operator*() const noexcept {
@@ -56,13 +60,17 @@ class CWalkIterator : public CByValueIterator<TValue*> {
   // A pre-order step past the end stays there; the other orders have an end to respect.
   CWalkIterator& operator++() noexcept {
     if constexpr (kOrder == EWalkOrder::kPreorder) {
+      if (m_cursor.m_node != nullptr) {
+        algorithms::CheckStandsWhereItStood(m_cursor, "walk iterator ++");
+      }
       algorithms::PreorderStep(m_cursor, m_root);
     } else {
       GENERICTREE_CHECK(m_cursor.m_node != nullptr, "walk iterator ++", "stepped at its end");
+      algorithms::CheckStandsWhereItStood(m_cursor, "walk iterator ++");
       if constexpr (kOrder == EWalkOrder::kPostorder) {
         algorithms::PostorderStep(m_cursor, m_root);
       } else {
-        algorithms::InorderStep(m_cursor, m_root);
+        algorithms::InorderStep(m_cursor, m_from, m_root);
       }
     }
     return *this;
@@ -81,6 +89,7 @@ class CWalkIterator : public CByValueIterator<TValue*> {
     requires(kOrder == EWalkOrder::kPreorder)
   {
     GENERICTREE_CHECK(m_cursor.m_node != nullptr, "deep iterator skip_subtree", "called at its end");
+    algorithms::CheckStandsWhereItStood(m_cursor, "deep iterator skip_subtree");
     algorithms::SkipSubtree(m_cursor, m_root);
   }
 
@@ -97,6 +106,8 @@ class CWalkIterator : public CByValueIterator<TValue*> {
 
   typename algorithms::template CCursor<TValue> m_cursor{};
   const tree* m_root = nullptr;  // the subtree walked; null: no bound
+  // In-order only: the child the walk came back from to yield the node it stands on.
+  [[no_unique_address]] std::conditional_t<kOrder == EWalkOrder::kInorder, const tree*, CNothing> m_from{};
 };
 
 }  // namespace Types::Detail

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -112,7 +113,7 @@ TEST(Copy, CloneThatDoesNotCopyTheTreePartYieldsANodeWithoutChildren) {
   EXPECT_EQ(CNode::s_live, live + 4) << "the clones made for the forgetful node's children are gone";
 }
 
-TEST(CopyDeathTest, CloneMustReturnANewNodeOfTheSourcesClass) {
+TEST(CopyDeathTest, CloneMustReturnANewRootOfTheSourcesClass) {
 #if !GENERICTREE_CHECKS
   GTEST_SKIP() << "checked in debug and hardened builds";
 #else
@@ -123,11 +124,45 @@ TEST(CopyDeathTest, CloneMustReturnANewNodeOfTheSourcesClass) {
     using CNode::CNode;
     CNode* Clone() const override { return nullptr; }
   };
+  // A shared prototype, which is somebody's child already.
+  static CNode* prototype = nullptr;
+  struct CReturnsThePrototype : CNode {
+    using CNode::CNode;
+    CNode* Clone() const override { return prototype; }
+  };
   auto forgot = Parse("n0(a1)");
   Find(*forgot, 1)->AddChild(new CForgotToOverride(2));
-  EXPECT_DEATH(std::unique_ptr<CNode>(forgot->Clone()), "Clone: returned an object of another class.*CForgotToOverride");
+  // The class by its demangled name, the test's own scope and all.
+  EXPECT_EXIT(std::unique_ptr<CNode>(forgot->Clone()), ::testing::KilledBySignal(SIGABRT),
+              "Clone: returned an object of another class.*for a .*TestBody\\(\\)::CForgotToOverride");
   auto null = Parse("n0");
   null->AddChild(new CReturnsNull(1));
-  EXPECT_DEATH(std::unique_ptr<CNode>(null->Clone()), "Clone: returned null.*CReturnsNull");
+  EXPECT_EXIT(std::unique_ptr<CNode>(null->Clone()), ::testing::KilledBySignal(SIGABRT),
+              "Clone: returned null, for a .*TestBody\\(\\)::CReturnsNull");
+  auto shared = Parse("n0");
+  prototype = new CReturnsThePrototype(1);
+  shared->AddChild(prototype);
+  EXPECT_EXIT(std::unique_ptr<CNode>(shared->Clone()), ::testing::KilledBySignal(SIGABRT),
+              "Clone: returned a node that has a parent \\(a shared prototype\\?\\), for a .*CReturnsThePrototype");
 #endif
+}
+
+// A Clone() that ignores the tree part, after a sibling whose copy is finished with its own
+// children: only the forgetful node's pending clones are dropped, not its sibling's.
+TEST(Copy, CloneThatDoesNotCopyTheTreePartAfterAFinishedSiblingDropsOnlyItsOwnChildren) {
+  class CForgetful : public CNode {
+   public:
+    using CNode::CNode;
+    CNode* Clone() const override { return new CForgetful(m_label); }
+  };
+  auto tree = Parse("n0(a1(b4 b5) n2)");
+  auto forgetful = std::make_unique<CForgetful>(3);
+  forgetful->AddChild(Parse("a6(b7)"));
+  forgetful->AddChild(Parse("a8"));
+  tree->AddChild(std::move(forgetful));
+  const int live = CNode::s_live;
+
+  std::unique_ptr<CNode> copy(tree->Clone());
+  EXPECT_EQ(Describe(*copy), "n0(a1(b4 b5) n2 n3)");
+  EXPECT_EQ(CNode::s_live, live + 6);
 }

@@ -123,6 +123,8 @@ TEST(Edit, MoveChildRelinksTheSubtreeWithoutCopying) {
     CNode* parent = c.parent >= 10 ? Find(*other, c.parent) : Find(*tree, c.parent);
     const auto position = c.before < 0 ? parent->end() : parent->PositionOf(c.before >= 10 ? Find(*other, c.before) : Find(*tree, c.before));
     const CNode::iterator before = node->GetParent()->PositionOf(node);
+    CNode* const oldParent = node->GetParent();
+    const std::vector<int> followers = Labels(std::next(before), oldParent->end());
 
     parent->MoveChild(position, node);
     EXPECT_EQ(Describe(*tree), c.tree);
@@ -130,8 +132,13 @@ TEST(Edit, MoveChildRelinksTheSubtreeWithoutCopying) {
     EXPECT_EQ(CNode::s_live, live) << "nothing copied or destroyed";
     EXPECT_EQ(node->GetParent(), parent);
     EXPECT_EQ(*before, node) << "an iterator to the moved node stays valid";
-    EXPECT_EQ(Labels(parent->PositionOf(node), parent->end()), Labels(before, parent->end()))
-        << "and walks its new siblings";
+    if (parent == oldParent) {
+      EXPECT_EQ(Labels(std::next(before), parent->end()), Labels(std::next(parent->PositionOf(node)), parent->end()))
+          << "moved within its list, it steps on to its new next sibling";
+    } else {
+      EXPECT_EQ(Labels(std::next(before), oldParent->end()), followers)
+          << "moved away, it steps on to the children that followed it";
+    }
     EXPECT_EQ(Labels(tree->subtree()).size() + Labels(other->subtree()).size(), 7u);
   }
 }

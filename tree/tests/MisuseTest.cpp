@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cctype>
 #include <memory>
 #include <ostream>
@@ -24,6 +25,20 @@ using TestTree::Parse;
 
 namespace {
 
+// A node whose destructor erases another node, a sibling of its own.
+struct CEraser : CNode {
+  CEraser(int label, CNode* parent, CNode* victim) : CNode(label), m_parent(parent), m_victim(victim) {}
+  ~CEraser() override { m_parent->EraseChild(m_parent->PositionOf(m_victim)); }
+  CNode* m_parent;
+  CNode* m_victim;
+};
+
+// A class that derives from the node class's tree without being a node class itself.
+struct CScene : Types::CGenericTree<CNode> {
+  virtual ~CScene() = default;
+  CNode* Clone() const override { return nullptr; }
+};
+
 // n0(n1(n2) a3), built afresh for each misuse (each runs in a child process of its own).
 struct CFixture {
   std::unique_ptr<CNode> m_tree = Parse("n0(n1(n2) a3)");
@@ -36,7 +51,7 @@ struct CMisuse {
   const char* name;
   void (*misuse)(const CFixture& f);
   const char* message;  // what the one line on standard error says
-  bool climbs;          // an O(depth) check: debug builds only
+  bool climbs;          // an O(depth) check or a dynamic_cast: debug builds only
 };
 
 const CMisuse kMisuses[] = {
@@ -114,6 +129,67 @@ const CMisuse kMisuses[] = {
      "GenericTree: AddChild: child is an ancestor of this node", true},
     {"move a node into its own subtree", [](const CFixture& f) { f.At(2).MoveChild(f.At(2).end(), &f.At(1)); },
      "GenericTree: MoveChild: node is an ancestor of this node", true},
+    {"step back from a leaf's end()", [](const CFixture& f) { --f.At(2).end(); },
+     "GenericTree: child iterator --: stepped back at the beginning", false},
+    {"step back from a default child iterator", [](const CFixture&) { --CNode::iterator{}; },
+     "GenericTree: child iterator --: stepped back at the beginning", false},
+    {"erase the current child inside a range-for",
+     [](const CFixture& f) {
+       for (CNode* child : f.Root().children()) {
+         f.Root().EraseChild(f.Root().PositionOf(child));
+       }
+     },
+     "GenericTree: child iterator \\+\\+: the child it stands on was destroyed", false},
+    {"erase the node a deep walk stands on",
+     [](const CFixture& f) {
+       for (CNode* node : f.Root().subtree()) {
+         if (node->m_label == 1) {
+           f.Root().EraseChild(f.Root().PositionOf(node));
+         }
+       }
+     },
+     "GenericTree: walk iterator \\+\\+: the node it stands on was destroyed", false},
+    {"detach the node a post-order walk stands on",
+     [](const CFixture& f) {
+       std::unique_ptr<CNode> detached;
+       for (CNode* node : f.Root().postorder_subtree()) {
+         if (node->m_label == 1) {
+           detached = f.Root().DetachChild(node);
+         }
+       }
+     },
+     "GenericTree: walk iterator \\+\\+: the node it stands on was detached or moved", false},
+    {"move the node a full-order walk stands on",
+     [](const CFixture& f) {
+       for (auto [node, leaving] : f.Root().fullorder_subtree()) {
+         if (node->m_label == 2 && !leaving) {
+           f.At(8).MoveChild(f.At(8).end(), node);
+         }
+       }
+     },
+     "GenericTree: fullorder iterator \\+\\+: the node it stands on was detached or moved", false},
+    {"erase the node a breadth-first walk stands on",
+     [](const CFixture& f) {
+       for (CNode* node : f.Root().breadth_first()) {
+         if (node->m_label == 3) {
+           f.Root().EraseChild(f.Root().PositionOf(node));
+         }
+       }
+     },
+     "GenericTree: breadth-first iterator \\+\\+: the node it stands on was destroyed", false},
+    {"a destructor that erases the sibling to be destroyed next",
+     [](const CFixture& f) {
+       CNode& parent = f.At(1);
+       parent.InsertChild(parent.begin(), std::make_unique<CEraser>(9, &parent, &f.At(2)));
+       parent.ClearChildren();
+     },
+     "GenericTree: destroying children: a destructor erased, moved or inserted the sibling to be destroyed next", false},
+    {"a class that derives from another node class's tree",
+     [](const CFixture& f) {
+       CScene scene;
+       scene.AddChild(f.m_tree->DetachChild(&f.At(3)));
+     },
+     "GenericTree: AddChild: this node is not a T: it derives from CGenericTree<T> but not from T: .*CScene", true},
 };
 
 // Names the row in the test's listing.
@@ -125,12 +201,13 @@ class Misuse : public ::testing::TestWithParam<CMisuse> {};
 
 TEST_P(Misuse, StopsTheProgramWithALineNamingIt) {
   const CMisuse& misuse = GetParam();
-#ifdef NDEBUG
+#if !GENERICTREE_DEBUG_CHECKS
   if (misuse.climbs) {
-    GTEST_SKIP() << "a check that climbs the tree: debug builds only";
+    GTEST_SKIP() << "a check that climbs the tree or casts: debug builds only";
   }
 #endif
-  EXPECT_DEATH(misuse.misuse(CFixture{}), misuse.message);
+  // Aborts, with its message: not merely any exit.
+  EXPECT_EXIT(misuse.misuse(CFixture{}), ::testing::KilledBySignal(SIGABRT), misuse.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Misuse, ::testing::ValuesIn(kMisuses), [](const ::testing::TestParamInfo<CMisuse>& row) {
@@ -142,6 +219,14 @@ INSTANTIATE_TEST_SUITE_P(Table, Misuse, ::testing::ValuesIn(kMisuses), [](const 
 });
 
 #endif  // GENERICTREE_CHECKS
+
+// The build this test is compiled in says, apart from the library's own logic, whether the
+// checks must be on: so that checks compiled out of a debug or hardened build fail here
+// instead of skipping the table above.
+TEST(Misuse, ChecksAreOnInDebugAndHardenedBuildsAndOffInPlainReleaseBuilds) {
+  EXPECT_EQ(GENERICTREE_CHECKS, GENERICTREE_TEST_EXPECTS_CHECKS);
+  EXPECT_EQ(GENERICTREE_DEBUG_CHECKS, GENERICTREE_TEST_EXPECTS_DEBUG_CHECKS);
+}
 
 TEST(Misuse, ARootWithChildrenMayBeAddedElsewhere) {
   auto root = Parse("n5(n6)");

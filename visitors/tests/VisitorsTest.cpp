@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <iostream>
 #include <memory>
@@ -171,9 +172,10 @@ TEST_F(ConcreteVisitors, CombineTheirVisitorClassWithTheirOrder) {
 // empty subtree, as the header promises.
 TEST(TraversalStrategiesDeathTest, NullNodeIsAPreconditionViolation) {
 #if GENERICTREE_CHECKS
-  EXPECT_DEATH(CVisitorDerived1TopToBottom().Traverse(nullptr), "GenericTree: Traverse: null node");
-  EXPECT_DEATH(CVisitorDerived2BottomToTop().Traverse(nullptr), "GenericTree: Traverse: null node");
-  EXPECT_DEATH(CVisitorDerived2LeftToRight().Traverse(nullptr), "GenericTree: Traverse: null node");
+  const auto aborts = ::testing::KilledBySignal(SIGABRT);
+  EXPECT_EXIT(CVisitorDerived1TopToBottom().Traverse(nullptr), aborts, "GenericTree: Traverse: null node");
+  EXPECT_EXIT(CVisitorDerived2BottomToTop().Traverse(nullptr), aborts, "GenericTree: Traverse: null node");
+  EXPECT_EXIT(CVisitorDerived2LeftToRight().Traverse(nullptr), aborts, "GenericTree: Traverse: null node");
 #else
   CRecorder<Types::CVisitorTopToBottom> topToBottom;
   topToBottom.Traverse(nullptr);
@@ -182,5 +184,32 @@ TEST(TraversalStrategiesDeathTest, NullNodeIsAPreconditionViolation) {
   CRecorder<Types::CVisitorLeftToRight> leftToRight;
   leftToRight.Traverse(nullptr);
   EXPECT_TRUE(topToBottom.m_visited.empty() && bottomToTop.m_visited.empty() && leftToRight.m_visited.empty());
+#endif
+}
+
+namespace {
+
+// A copy-paste slip: the second visitor names the first as its strategy's TVisitor, which
+// derives from the same strategy, so the compiler cannot tell; and a strategy inherited
+// privately, which the downcast cannot pass.
+class CFirstVisitor : public CVisitorBase, public Types::CVisitorTopToBottom<CFirstVisitor, CNodeBase> {};
+class CSecondVisitor : public CVisitorBase, public Types::CVisitorTopToBottom<CFirstVisitor, CNodeBase> {};
+class CPrivateStrategy : public CVisitorBase, private Types::CVisitorBottomToTop<CPrivateStrategy, CNodeBase> {
+ public:
+  void Run(CNodeBase* node) { Traverse(node); }
+};
+
+}  // namespace
+
+TEST(TraversalStrategiesDeathTest, AStrategyThatCannotReachItsVisitorNamesBothClasses) {
+#if !GENERICTREE_CHECKS
+  GTEST_SKIP() << "checked in debug and hardened builds";
+#else
+  CNodeBase node;
+  EXPECT_EXIT(CSecondVisitor().Traverse(&node), ::testing::KilledBySignal(SIGABRT),
+              "GenericTree: Traverse: the strategy cannot reach its TVisitor .*: this visitor is a .*CSecondVisitor, its "
+              "TVisitor a .*CFirstVisitor");
+  EXPECT_EXIT(CPrivateStrategy().Run(&node), ::testing::KilledBySignal(SIGABRT),
+              "GenericTree: Traverse: the strategy cannot reach its TVisitor .*: this visitor is a .*CPrivateStrategy");
 #endif
 }
