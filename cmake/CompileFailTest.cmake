@@ -1,9 +1,10 @@
-# add_compile_fail_test(NAME SOURCE MESSAGE): a test that compiles SOURCE against the source
-# tree's headers and passes when the compiler reports MESSAGE (a regular expression), the
-# static_assert the file trips. A file that fails for any other reason fails the test.
+# add_compile_fail_test(NAME SOURCE MESSAGE [FLAG...]): a test that compiles SOURCE against the
+# source tree's headers, with the FLAGs, and passes when the compiler reports MESSAGE (a
+# regular expression): the static_assert, the constraint or the warning made an error that
+# the file trips. A file that fails for any other reason fails the test.
 function(add_compile_fail_test name source message)
   get_filename_component(source "${source}" ABSOLUTE)
   add_test(NAME ${name}
-    COMMAND "${CMAKE_CXX_COMPILER}" -std=c++20 -fsyntax-only "-I${PROJECT_SOURCE_DIR}" "${source}")
+    COMMAND "${CMAKE_CXX_COMPILER}" -std=c++20 -fsyntax-only ${ARGN} "-I${PROJECT_SOURCE_DIR}" "${source}")
   set_tests_properties(${name} PROPERTIES PASS_REGULAR_EXPRESSION "${message}")
 endfunction()

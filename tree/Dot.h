@@ -25,14 +25,23 @@ namespace Detail {
 
 // Hands what a label writes on to `target`, escaped for a DOT quoted string: `"` and `\`
 // take a backslash (a bare one would escape the character after it, the closing quote
-// too), and a newline becomes \n, which Graphviz draws as a line break. The label gathers
-// in a buffer of its own, so the stream formats it without a virtual call per character,
-// and goes out escaped when the buffer is full or flushed.
+// too), a newline becomes \n, which Graphviz draws as a line break, and a NUL byte, which no
+// DOT string can hold, becomes U+2400, the symbol for null. Graphviz's lexer stops at 16 383
+// bytes a string, so a longer label goes out as strings of at most kPiece bytes joined by
+// DOT's `+`, split between escapes and between the bytes of a UTF-8 character. The label
+// gathers in a buffer of its own, so the stream formats it without a virtual call per
+// character, and goes out escaped when the buffer is full or flushed.
 class CDotEscapeBuffer : public std::streambuf {
  public:
+  // The longest quoted piece, well below Graphviz's limit.
+  static constexpr std::size_t kPiece = 8192;
+
   explicit CDotEscapeBuffer(std::streambuf& target) noexcept : m_target(target) { Restart(); }
   CDotEscapeBuffer(const CDotEscapeBuffer&) = delete;
   CDotEscapeBuffer& operator=(const CDotEscapeBuffer&) = delete;
+
+  // A new label starts: its first piece is empty.
+  void StartLabel() noexcept { m_pieceSize = 0; }
 
  protected:
   int_type overflow(int_type character) override {
@@ -54,20 +63,56 @@ class CDotEscapeBuffer : public std::streambuf {
     std::string_view rest(pbase(), static_cast<std::size_t>(pptr() - pbase()));
     Restart();
     while (!rest.empty()) {
-      const std::size_t plain = std::min(rest.find_first_of("\"\\\n"), rest.size());
-      if (!Put(rest.substr(0, plain))) {
-        return false;
-      }
-      rest.remove_prefix(plain);
-      if (!rest.empty()) {
-        const char escaped[] = {'\\', rest.front() == '\n' ? 'n' : rest.front()};
-        if (!Put({escaped, sizeof escaped})) {
+      const std::size_t plain = std::min(rest.find_first_of(std::string_view("\"\\\n\0", 4)), rest.size());
+      if (plain == 0) {
+        if (!PutUnit(Escape(rest.front()))) {
           return false;
         }
         rest.remove_prefix(1);
+        continue;
       }
+      // As much of the plain run as the piece has room for, not cutting a UTF-8 character
+      // (whose continuation bytes are at most three).
+      std::size_t taken = std::min(plain, kPiece - m_pieceSize);
+      for (int back = 0; back < 3 && taken > 0 && taken < plain && IsContinuation(rest[taken]); ++back) {
+        --taken;
+      }
+      if (taken == 0 && !NextPiece()) {
+        return false;
+      }
+      if (taken != 0 && !Put(rest.substr(0, taken))) {
+        return false;
+      }
+      m_pieceSize += taken;
+      rest.remove_prefix(taken);
     }
     return true;
+  }
+
+  static std::string_view Escape(char character) noexcept {
+    switch (character) {
+      case '"': return "\\\"";
+      case '\\': return "\\\\";
+      case '\n': return "\\n";
+      default: return "\xE2\x90\x80";  // NUL: U+2400 SYMBOL FOR NULL
+    }
+  }
+
+  static bool IsContinuation(char byte) noexcept { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+  // Writes an escape whole, in the current piece or, when it is full, in the next.
+  bool PutUnit(std::string_view unit) {
+    if (m_pieceSize + unit.size() > kPiece && !NextPiece()) {
+      return false;
+    }
+    m_pieceSize += unit.size();
+    return Put(unit);
+  }
+
+  // Closes the current piece and opens the next.
+  bool NextPiece() {
+    m_pieceSize = 0;
+    return Put("\" + \"");
   }
 
   bool Put(std::string_view text) {
@@ -78,6 +123,7 @@ class CDotEscapeBuffer : public std::streambuf {
   void Restart() noexcept { setp(std::begin(m_buffer), std::end(m_buffer)); }
 
   std::streambuf& m_target;
+  std::size_t m_pieceSize = 0;  // bytes in the quoted piece being written
   char m_buffer[256];
 };
 
@@ -88,8 +134,10 @@ class CDotEscapeBuffer : public std::streambuf {
 //   then, but for n0, the line `  nP -> nK;` from its parent. So each node's edges come in
 //   the order of its children, and `ordering=out` has Graphviz draw them so, left to right.
 //   A label is `label(node)` written with `out`'s flags, precision and locale, and escaped
-//   (see CDotEscapeBuffer), so the output is valid DOT whatever the labels hold; bytes
-//   other than `"`, `\` and newline pass as they are. `node` may be any node of a tree of T,
+//   (see CDotEscapeBuffer), so the output is valid DOT whatever the labels hold: `"` and `\`
+//   take a backslash, a newline becomes \n, a NUL byte U+2400 (the symbol for null), and a
+//   label of more than 8192 bytes goes out as quoted pieces joined by `+`; other bytes pass
+//   as they are. `node` may be any node of a tree of T,
 //   or of a class derived from T; what lies outside its subtree does not show. Once `out`
 //   fails nothing more is written; if `label` or the stream throws, the exception leaves
 //   with part of the graph written.
@@ -131,6 +179,7 @@ void WriteDot(std::ostream& out, const CGenericTree<T>& node, TLabel&& label) {
     if (!out) {
       return;
     }
+    escaper.StartLabel();
     if (!(quoted << std::invoke(label, *current) << std::flush)) {
       out.setstate(std::ios::badbit);  // the buffer they share has failed
     }

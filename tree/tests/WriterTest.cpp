@@ -12,6 +12,7 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tree/Dot.h"
 #include "tree/Outline.h"
@@ -206,6 +207,137 @@ TEST(Writers, DotEscapesWhatWouldEndOrBendItsQuotedLabels) {
                                 "  n1 [label=\"say \\\"hi\\\"\"];\n  n0 -> n1;\n"
                                 "  n2 [label=\"C:\\\\dir\\\\\"];\n  n0 -> n2;\n"
                                 "  n3 [label=\"two\\nlines\"];\n  n0 -> n3;\n"));
+}
+
+namespace {
+
+// A label as DOT should quote it, in one piece: what the writer's escaper must produce for a
+// label of up to 8192 escaped bytes.
+std::string Quoted(std::string_view label) {
+  std::string quoted;
+  for (char c : label) {
+    switch (c) {
+      case '"': quoted += "\\\""; break;
+      case '\\': quoted += "\\\\"; break;
+      case '\n': quoted += "\\n"; break;
+      case '\0': quoted += "\u2400"; break;
+      default: quoted += c;
+    }
+  }
+  return quoted;
+}
+
+// The labels of a one-level tree written by WriteDot, each as the text between its quotes.
+std::string LabelsOf(const std::vector<std::string>& labels) {
+  CNode root(0);
+  for (int i = 1; i < static_cast<int>(labels.size()); ++i) {
+    root.EmplaceChild(i);
+  }
+  std::ostringstream out;
+  Types::WriteDot(out, root, [&labels](const CNode& node) { return labels[static_cast<std::size_t>(node.m_label)]; });
+  return out.str();
+}
+
+}  // namespace
+
+// Labels longer than the escaper's own buffer of 256 bytes, with escapes at its edges and in
+// the middle, and a NUL byte, which DOT cannot hold.
+TEST(Writers, DotEscapesLabelsOfAnyLengthWhereverTheEscapesFall) {
+  std::vector<std::string> labels = {"a\"b\\c", std::string(601, 'x'), std::string("nul\0byte", 8)};
+  for (std::size_t at : {0, 1, 254, 255, 256, 257, 511, 600}) {
+    std::string label(601, 'y');
+    label[at] = at % 2 == 0 ? '"' : '\\';
+    labels.push_back(label);
+  }
+  std::string expected;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    expected += "  n" + std::to_string(i) + " [label=\"" + Quoted(labels[i]) + "\"];\n";
+    if (i != 0) {
+      expected += "  n0 -> n" + std::to_string(i) + ";\n";
+    }
+  }
+  EXPECT_EQ(LabelsOf(labels), DotGraph(expected));
+}
+
+// Graphviz cannot read a quoted string of 16 384 bytes or more: a long label goes out in
+// pieces of at most 8192 bytes joined by " + ", never split inside an escape or a UTF-8
+// character, and the pieces put together are the label.
+TEST(Writers, DotSplitsALongLabelIntoPiecesGraphvizCanRead) {
+  std::string label;
+  while (label.size() < 40'000) {
+    label += "\xC3\xA9 \"quoted\" back\\slash\nline \xE2\x82\xAC";
+  }
+  const std::string graph = LabelsOf({label});
+  const std::string_view start = "  n0 [label=\"";
+  const std::size_t begin = graph.find(start) + start.size();
+  const std::size_t end = graph.rfind("\"];");
+  std::string_view rest(graph.data() + begin, end - begin);
+  std::string joined;
+  std::size_t pieces = 0;
+  for (;;) {
+    ++pieces;
+    const std::size_t cut = rest.find("\" + \"");
+    const std::string_view piece = rest.substr(0, cut);
+    EXPECT_LE(piece.size(), Types::Detail::CDotEscapeBuffer::kPiece);
+    EXPECT_NE(static_cast<unsigned char>(piece.front()) & 0xC0, 0x80) << "a piece starts inside a UTF-8 character";
+    const std::size_t backslashes = piece.size() - piece.find_last_not_of('\\') - 1;
+    EXPECT_EQ(backslashes % 2, 0u) << "a piece ends inside an escape";
+    joined += piece;
+    if (cut == rest.npos) {
+      break;
+    }
+    rest.remove_prefix(cut + 5);
+  }
+  EXPECT_EQ(joined, Quoted(label));
+  EXPECT_GT(pieces, 5u);
+}
+
+namespace {
+
+// Takes `m_room` bytes, then fails every write.
+class CFailingBuffer : public std::streambuf {
+ public:
+  explicit CFailingBuffer(std::size_t room) : m_room(room) {}
+  std::string m_taken;
+
+ protected:
+  int_type overflow(int_type character) override {
+    if (traits_type::eq_int_type(character, traits_type::eof())) {
+      return traits_type::not_eof(character);
+    }
+    const char c = traits_type::to_char_type(character);
+    return xsputn(&c, 1) == 1 ? character : traits_type::eof();
+  }
+  std::streamsize xsputn(const char* text, std::streamsize size) override {
+    const auto taken = std::min(static_cast<std::size_t>(size), m_room - m_taken.size());
+    m_taken.append(text, taken);
+    return static_cast<std::streamsize>(taken);
+  }
+
+ private:
+  std::size_t m_room;
+};
+
+}  // namespace
+
+// A stream that fails part way, in the graph's own text or inside a label: the writer stops,
+// leaves the stream bad, and what it wrote is the start of the whole graph.
+TEST(Writers, DotStopsAtAFailingStreamAndLeavesItBad) {
+  const std::vector<std::string> labels = {"top", std::string(700, 'x') + "\"end\"", "last"};
+  const std::string whole = LabelsOf(labels);
+  for (std::size_t room : {std::size_t{0}, std::size_t{5}, std::size_t{40}, std::size_t{300}, std::size_t{700},
+                           whole.size() - 3}) {
+    SCOPED_TRACE(room);
+    CNode root(0);
+    root.EmplaceChild(1);
+    root.EmplaceChild(2);
+    CFailingBuffer failing(room);
+    std::ostream out(&failing);
+    Types::WriteDot(out, root, [&labels](const CNode& node) { return labels[static_cast<std::size_t>(node.m_label)]; });
+    EXPECT_TRUE(out.bad());
+    EXPECT_EQ(failing.m_taken, whole.substr(0, failing.m_taken.size()));
+    EXPECT_LE(failing.m_taken.size(), room);
+  }
 }
 
 TEST(Writers, LabelsTakeTheStreamsFormatAndTheGraphsNamesDoNot) {
