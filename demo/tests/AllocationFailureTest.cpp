@@ -125,3 +125,38 @@ TEST(AllocationFailure, ABreadthFirstStepThatFailsHasNotMoved) {
   EXPECT_EQ(order, (std::vector<const CNodeBase*>{tree.get(), a, b, a->GetFirstChild(), a->GetLastChild(),
                                                   b->GetFirstChild()}));
 }
+
+// The breadth-first walk queues the nodes whose children are still to come, about a level's
+// worth: on a chain or a comb of 10^5 nodes a few pointers, on a tree whose levels hold a
+// thousand nodes a few thousand.
+TEST(AllocationFailure, ABreadthFirstWalkHoldsAboutOneLevel) {
+  const auto chain = std::make_unique<CNodeBase>();
+  CNodeBase* last = chain.get();
+  for (int i = 0; i < 100'000; ++i) {
+    last = &last->EmplaceChild<CNodeBase>();
+  }
+  const auto comb = std::make_unique<CNodeBase>();
+  CNodeBase* spine = comb.get();
+  for (int i = 0; i < 50'000; ++i) {
+    spine->EmplaceChild<CNodeBase>();
+    spine = &spine->EmplaceChild<CNodeBase>();
+  }
+  const auto broom = std::make_unique<CNodeBase>();
+  for (int i = 0; i < 1'000; ++i) {
+    broom->EmplaceChild<CNodeBase>().EmplaceChild<CNodeBase>().EmplaceChild<CNodeBase>();
+  }
+  const auto peak = [](const CNodeBase& tree) {
+    CountingNew::ResetPeak();
+    std::size_t nodes = 0;
+    for (const CNodeBase* node : tree.breadth_first()) {
+      nodes += node != nullptr ? 1 : 0;
+    }
+    return std::pair(nodes, CountingNew::PeakBytes());
+  };
+  EXPECT_EQ(peak(*chain).first, 100'001u);
+  EXPECT_LE(peak(*chain).second, 64u);
+  EXPECT_LE(peak(*comb).second, 128u);
+  EXPECT_EQ(peak(*broom).first, 3'001u);
+  EXPECT_GE(peak(*broom).second, 1'000 * sizeof(void*)) << "it does hold a level";
+  EXPECT_LE(peak(*broom).second, 4 * 2 * 1'000 * sizeof(void*));
+}

@@ -226,31 +226,24 @@ struct CTreeAlgorithms {
   }
 
   // Requires: the cursor stands on a node of `root`'s subtree that the in-order walk has just
-  //   yielded; `from` is the child the walk came back from to yield it, or null when it was
-  //   yielded as a leaf.
-  // Effects: moves it to the in-order successor: the first leaf below the second child (below
-  //   the first, when the first is no longer `from`: `from` was erased or moved away during the
-  //   visit; a node yielded as a leaf that has children now is past its first one); else, the subtree being done, the parent of the nearest first child on the way up, or the
-  //   first leaf below the next sibling of the nearest later child; else null. Sets `from`
-  //   for the node it moves to.
+  //   yielded (so its first child's subtree, if any, is done).
+  // Effects: moves it to the in-order successor: the first leaf below the second child; else,
+  //   the subtree being done, the parent of the nearest first child on the way up, or the
+  //   first leaf below the next sibling of the nearest later child; else null. Whether a
+  //   parent is due is told by its child being the first: the walk keeps no other memory of
+  //   where it has been, which is what the rules for a visitor of this order follow from.
   // Complexity: O(1 + k) for the k levels climbed and descended; O(1) amortised over a walk.
   template <class TNode>
-  static void InorderStep(CCursor<TNode>& cursor, const tree*& from, const tree* root) noexcept {
+  static void InorderStep(CCursor<TNode>& cursor, const tree* root) noexcept {
     auto* node = cursor.m_node;
-    auto* next = node->m_firstChild;
-    if (next != nullptr && (next == from || from == nullptr)) {
-      next = next->m_nextSibling;
-    }
-    from = nullptr;
-    if (next != nullptr) {
-      cursor = {next, node};
+    if (auto* first = node->m_firstChild; first != nullptr && first->m_nextSibling != nullptr) {
+      cursor = {first->m_nextSibling, node};
       DescendToFirstLeaf(cursor);
       return;
     }
-    Climb(cursor, root, [&from](CCursor<TNode>& at, auto* child, auto* parent) {
+    Climb(cursor, root, [](CCursor<TNode>& at, auto* child, auto* parent) {
       if (child == parent->m_firstChild) {
         at = {parent, parent->m_parent};  // back from the first child: the parent's turn
-        from = child;
         return true;
       }
       if (child->m_nextSibling == nullptr) {

@@ -15,8 +15,6 @@ namespace Types::Detail {
 // node alone runs on through the rest of its whole tree (the deep_begin() form, which the
 // caller stops at deep_end()). Two iterators are equal when they stand on the same node.
 // TValue is T or const T; the mutable form converts to the const one.
-struct CNothing {};
-
 template <class TValue, EWalkOrder kOrder>
 class CWalkIterator : public CByValueIterator<TValue*> {
   using algorithms = CTreeAlgorithms<std::remove_const_t<TValue>>;
@@ -46,8 +44,7 @@ class CWalkIterator : public CByValueIterator<TValue*> {
     requires(!std::is_same_v<TOther, TValue> && std::is_convertible_v<TOther*, TValue*>)
   CWalkIterator(const CWalkIterator<TOther, kOrder>& other) noexcept  // NOLINT: implicit by design
       : m_cursor{other.m_cursor.m_node, other.m_cursor.m_parent},
-        m_root(other.m_root),
-        m_from(other.m_from) {}
+        m_root(other.m_root) {}
 
   // A pre-order walk past the end yields null; the other orders have an end to respect.
   TValue* operator*() const noexcept {
@@ -70,7 +67,7 @@ class CWalkIterator : public CByValueIterator<TValue*> {
       if constexpr (kOrder == EWalkOrder::kPostorder) {
         algorithms::PostorderStep(m_cursor, m_root);
       } else {
-        algorithms::InorderStep(m_cursor, m_from, m_root);
+        algorithms::InorderStep(m_cursor, m_root);
       }
     }
     return *this;
@@ -106,8 +103,6 @@ class CWalkIterator : public CByValueIterator<TValue*> {
 
   typename algorithms::template CCursor<TValue> m_cursor{};
   const tree* m_root = nullptr;  // the subtree walked; null: no bound
-  // In-order only: the child the walk came back from to yield the node it stands on.
-  [[no_unique_address]] std::conditional_t<kOrder == EWalkOrder::kInorder, const tree*, CNothing> m_from{};
 };
 
 }  // namespace Types::Detail

@@ -134,3 +134,36 @@ TEST(Container, DetachedChildIsARootThatCanBeAttachedElsewhere) {
   EXPECT_EQ(Labels(child->deep_begin(), child->deep_end()), (std::vector<int>{1, 3, 4}));
   EXPECT_EQ(*child->deep_end(), nullptr);
 }
+
+namespace {
+
+// A node class that declares its move constructor, and one that does not (only a destructor,
+// as every node class has), whose moves are copies.
+struct CMovable : Types::CGenericTree<CMovable> {
+  explicit CMovable(int label) : m_label(label) {}
+  CMovable(const CMovable&) = default;
+  CMovable(CMovable&&) = default;
+  virtual ~CMovable() = default;
+  CMovable* Clone() const override { return new CMovable(*this); }
+  int m_label;
+};
+
+}  // namespace
+
+TEST(Container, MovingANodeTakesItsChildrenWhenItsClassMovesAndCopiesOtherwise) {
+  CMovable from(0);
+  CMovable& child = from.EmplaceChild(1);
+  child.EmplaceChild(2);
+  CMovable to(std::move(from));
+  EXPECT_TRUE(from.IsLeaf());
+  ASSERT_EQ(to.GetChildCount(), 1u);
+  EXPECT_EQ(to.GetFirstChild(), &child) << "the same child, not a copy";
+  EXPECT_EQ(child.GetParent(), &to);
+  EXPECT_TRUE(to.IsRoot());
+
+  auto copied = Parse("n0(n1)");
+  CNode copy(std::move(*copied));
+  EXPECT_EQ(Describe(*copied), "n0(n1)") << "no move constructor: the source keeps its children";
+  EXPECT_EQ(Describe(copy), "n0(n1)");
+  EXPECT_NE(copy.GetFirstChild(), copied->GetFirstChild());
+}

@@ -233,3 +233,54 @@ TEST(Edit, SortChildrenMatchesAStableSortAndLosesNoChildWhenTheComparisonThrows)
     EXPECT_EQ(CheckedChildren(parent), expected);
   }
 }
+
+// The body of a loop over the children may detach the child it stands on or move it to
+// another node: the loop goes on with the child that followed it.
+TEST(Edit, ALoopMayDetachOrMoveAwayTheChildItStandsOn) {
+  auto tree = Parse("n0(a1(n5) b2 a3 b4)");
+  auto other = Parse("n9");
+  std::vector<std::unique_ptr<CNode>> detached;
+  std::vector<int> seen;
+  for (CNode* child : tree->children()) {
+    seen.push_back(child->m_label);
+    if (child->m_label % 2 == 0) {
+      detached.push_back(tree->DetachChild(child));
+    } else {
+      other->MoveChild(other->end(), child);
+    }
+  }
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_TRUE(tree->IsLeaf());
+  EXPECT_EQ(Describe(*other), "n9(a1(n5) a3)");
+  EXPECT_EQ(detached.size(), 2u);
+}
+
+namespace {
+
+// A node whose destructor erases another node of the tree, and reads it.
+struct CTidy : CNode {
+  CTidy(int label, CNode* parent, CNode* victim) : CNode(label), m_parent(parent), m_victim(victim) {}
+  ~CTidy() override {
+    m_countSeen = m_parent->GetChildCount();
+    m_parent->EraseChild(m_parent->PositionOf(m_victim));
+  }
+  CNode* m_parent;
+  CNode* m_victim;
+  static inline std::size_t m_countSeen = 0;
+};
+
+}  // namespace
+
+// While a node's children are destroyed the tree is whole: a destructor may read it, and may
+// erase a node other than the sibling destroyed next.
+TEST(Edit, ADestructorMayEraseALaterSiblingWhileItsParentClearsItsChildren) {
+  auto tree = Parse("n0(n1 n2 n3)");
+  CNode* three = Find(*tree, 3);
+  const int live = CNode::s_live;
+  tree->InsertChild(tree->begin(), std::make_unique<CTidy>(9, tree.get(), three));
+  tree->ClearChildren();
+  EXPECT_TRUE(tree->IsLeaf());
+  EXPECT_EQ(tree->GetChildCount(), 0u);
+  EXPECT_EQ(CTidy::m_countSeen, 3u) << "the destructor ran with the node already unlinked";
+  EXPECT_EQ(CNode::s_live, live - 3);
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <ranges>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -14,6 +15,28 @@ using TestTree::CNodeA;
 using TestTree::Find;
 using TestTree::Labels;
 using TestTree::Parse;
+
+namespace {
+
+// What a walk yields, as a node and a pass, whether it yields pointers or full-order elements.
+template <class TNode>
+const CNode* NodeOf(TNode* node) {
+  return node;
+}
+template <class TValue>
+const CNode* NodeOf(const Types::Detail::CFullorderElement<TValue>& element) {
+  return element.node;
+}
+template <class TNode>
+bool IsLeaving(TNode*) {
+  return false;
+}
+template <class TValue>
+bool IsLeaving(const Types::Detail::CFullorderElement<TValue>& element) {
+  return element.leaving;
+}
+
+}  // namespace
 
 namespace {
 
@@ -126,6 +149,74 @@ TEST(IteratorConcepts, PostIncrementReturnsThePositionBeforeTheStep) {
   auto shallow = tree->begin();
   EXPECT_EQ((*shallow++)->m_label, 1);
   EXPECT_EQ((*shallow)->m_label, 2);
+}
+
+TEST(IteratorConcepts, PostIncrementOfTheFullOrderAndBreadthFirstWalks) {
+  auto tree = Parse("n0(n1 n2)");
+  auto full = tree->fullorder_subtree().begin();
+  const auto entered = *full++;
+  EXPECT_EQ(entered.node->m_label, 0);
+  EXPECT_FALSE(entered.leaving);
+  EXPECT_EQ((*full).node->m_label, 1);
+  auto level = tree->breadth_first().begin();
+  EXPECT_EQ((*level++)->m_label, 0);
+  EXPECT_EQ((*level++)->m_label, 1);
+  EXPECT_EQ((*level)->m_label, 2);
+}
+
+// A walk converted to its const form half way keeps everything it walks by: the bound of its
+// subtree, the pass of a full-order walk, and the nodes a breadth-first walk has queued.
+TEST(IteratorConcepts, AWalkConvertedToItsConstFormInMidWalkGoesOnAsItWould) {
+  auto tree = Parse("n0(n1(n3(n7) n4) n2(n5 n6) n8)");
+  CNode& start = *Find(*tree, 1);
+  const auto rest = [](auto it, auto steps, auto end) {
+    std::advance(it, steps);
+    std::vector<std::string> passes;
+    for (; it != end; ++it) {
+      passes.push_back(std::to_string(TestTree::LabelOf(NodeOf(*it))) + (IsLeaving(*it) ? "-" : ""));
+    }
+    return passes;
+  };
+  for (int steps = 0; steps < 4; ++steps) {
+    SCOPED_TRACE(steps);
+    const auto pre = start.subtree();
+    EXPECT_EQ(rest(CNode::const_deep_iterator(std::next(pre.begin(), steps)), 0, CNode::const_deep_iterator{}),
+              rest(pre.begin(), steps, pre.end()));
+    const auto post = start.postorder_subtree();
+    EXPECT_EQ(rest(CNode::const_postorder_iterator(std::next(post.begin(), steps)), 0, CNode::const_postorder_iterator{}),
+              rest(post.begin(), steps, post.end()));
+    const auto in = start.inorder_subtree();
+    EXPECT_EQ(rest(CNode::const_inorder_iterator(std::next(in.begin(), steps)), 0, CNode::const_inorder_iterator{}),
+              rest(in.begin(), steps, in.end()));
+    const auto full = start.fullorder_subtree();
+    EXPECT_EQ(rest(CNode::const_fullorder_iterator(std::next(full.begin(), steps)), 0, CNode::const_fullorder_iterator{}),
+              rest(full.begin(), steps, full.end()));
+    const auto level = tree->breadth_first();
+    EXPECT_EQ(rest(CNode::const_breadth_first_iterator(std::next(level.begin(), steps + 2)), 0,
+                   CNode::const_breadth_first_iterator{}),
+              rest(level.begin(), steps + 2, level.end()));
+  }
+}
+
+// Two full-order iterators on the same node are equal only on the same pass.
+TEST(IteratorConcepts, FullOrderIteratorsDifferOnTheirPass) {
+  auto tree = Parse("n0");
+  auto entering = tree->fullorder_subtree().begin();
+  auto leaving = std::next(entering);
+  EXPECT_EQ((*entering).node, (*leaving).node);
+  EXPECT_FALSE(entering == leaving);
+  EXPECT_TRUE(std::next(leaving) == tree->fullorder_subtree().end());
+}
+
+// Child iterators are equal when they stand on the same child, wherever it has moved.
+TEST(IteratorConcepts, ChildIteratorsOnAMovedChildStayEqual) {
+  auto tree = Parse("n0(n1 n2(n3))");
+  CNode* one = Find(*tree, 1);
+  const auto before = tree->PositionOf(one);
+  CNode* two = Find(*tree, 2);
+  two->MoveChild(two->end(), one);
+  EXPECT_TRUE(before == two->PositionOf(one));
+  EXPECT_FALSE(before == tree->PositionOf(two));
 }
 
 TEST(IteratorConcepts, MutableAndConstFormsCompareEqualAtTheSamePosition) {

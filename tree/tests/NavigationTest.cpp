@@ -90,3 +90,38 @@ TEST(BreadthFirst, CopiesOfAnIteratorWalkOnIndependently) {
   EXPECT_EQ(rest, (std::vector<int>{2, 3, 4, 5}));
   EXPECT_EQ(Labels(copy, tree->breadth_first().end()), rest) << "the copy did not move with it";
 }
+
+// A node that the walk has queued and that then loses all its children (the walk has yet to
+// come to them) still stands, so the walk goes on with the next queued node's children.
+TEST(BreadthFirst, AQueuedNodeThatLosesItsChildrenLeavesTheRestOfTheWalk) {
+  const struct {
+    const char* name;
+    void (*edit)(CNode& tree, std::unique_ptr<CNode>& kept);
+  } cases[] = {
+      {"ClearChildren", [](CNode& tree, std::unique_ptr<CNode>&) { TestTree::Find(tree, 1)->ClearChildren(); }},
+      {"EraseChildrenIf",
+       [](CNode& tree, std::unique_ptr<CNode>&) {
+         TestTree::Find(tree, 1)->EraseChildrenIf([](const CNode*) { return true; });
+       }},
+      {"DetachChild of the only child",
+       [](CNode& tree, std::unique_ptr<CNode>& kept) { kept = TestTree::Find(tree, 1)->DetachChild(TestTree::Find(tree, 3)); }},
+      {"MoveChild of the only child",
+       [](CNode& tree, std::unique_ptr<CNode>& kept) {
+         kept = std::make_unique<CNode>(9);
+         kept->MoveChild(kept->end(), TestTree::Find(tree, 3));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto tree = Parse("n0(n1(n3) n2(n4 n5))");
+    std::unique_ptr<CNode> kept;
+    std::vector<int> order;
+    for (const CNode* node : tree->breadth_first()) {
+      order.push_back(node->m_label);
+      if (node->m_label == 2) {  // n1 is queued, its child not yet walked
+        c.edit(*tree, kept);
+      }
+    }
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 4, 5}));
+  }
+}

@@ -166,3 +166,30 @@ TEST_F(DemoShape, SkipSubtreeStepsOverTheNodeItStandsOn) {
   fromTwo.skip_subtree();
   EXPECT_EQ(fromTwo, At(2).subtree().end()) << "skipping the start leaves its subtree";
 }
+
+// A walk standing below a node that is detached goes on through the rest of that node's
+// subtree, now a tree of its own, and ends there.
+TEST(WalkOrders, AWalkBelowADetachedNodeFinishesItsSubtreeAndEnds) {
+  const auto walk = [](auto range, auto label, auto step) {
+    auto tree = Parse("n0(n1(n3 n4) n2)");
+    std::unique_ptr<CNode> detached;
+    std::vector<std::string> passes;
+    for (auto it = range(*tree).begin(); it != range(*tree).end(); ++it) {
+      passes.push_back(label(*it));
+      if (passes.back() == step) {
+        detached = tree->DetachChild(Find(*tree, 1));
+      }
+    }
+    return passes;
+  };
+  const auto name = [](const CNode* node) { return std::to_string(node->m_label); };
+  const auto pass = [](const auto& element) {
+    return (element.leaving ? "-" : "+") + std::to_string(element.node->m_label);
+  };
+  using S = std::vector<std::string>;
+  EXPECT_EQ(walk([](CNode& n) { return n.subtree(); }, name, "3"), (S{"0", "1", "3", "4"}));
+  EXPECT_EQ(walk([](CNode& n) { return n.postorder_subtree(); }, name, "3"), (S{"3", "4", "1"}));
+  EXPECT_EQ(walk([](CNode& n) { return n.inorder_subtree(); }, name, "3"), (S{"3", "1", "4"}));
+  EXPECT_EQ(walk([](CNode& n) { return n.fullorder_subtree(); }, pass, "+3"),
+            (S{"+0", "+1", "+3", "-3", "+4", "-4", "-1"}));
+}
