@@ -34,6 +34,11 @@ template <class TVisitor, class TStrategy, class TWalk>
 void VisitAll(TStrategy& strategy, TWalk walk) {
   static_assert(std::is_base_of_v<TStrategy, TVisitor>,
                 "a traversal strategy's TVisitor must be the concrete visitor class that derives from it");
+#if !GENERICTREE_RTTI
+  static_assert(sizeof(TVisitor) == 0, "a traversal strategy needs run-time type information: it is built with -fno-rtti");
+  static_cast<void>(strategy);
+  static_cast<void>(walk);
+#else
   for (auto* node : walk) {
     // The object's own class, so never null but for a TVisitor that names another class
     // deriving from the same strategy, or a strategy inherited privately: checked.
@@ -48,6 +53,7 @@ void VisitAll(TStrategy& strategy, TWalk walk) {
 #endif
     node->Accept(*visitor);
   }
+#endif
 }
 
 }  // namespace Detail

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <typeinfo>
 
+#include "Check.h"
+
 namespace Types::Detail {
 
 // Answers "does this node cast dynamically to TU*?" for a walk. The answer is the same for
@@ -17,6 +19,10 @@ class CMatchMemo {
   // Requires: `node` is not null.
   template <class TNode>
   bool Matches(TNode* node) {
+#if !GENERICTREE_RTTI
+    static_assert(sizeof(TNode) == 0, "a typed walk needs run-time type information: it is built with -fno-rtti");
+    return node == nullptr;
+#else
     const std::type_info* type = &typeid(*node);
     for (std::size_t slot = 0; slot < kSlots; ++slot) {
       if (m_types[slot] == type) {
@@ -28,6 +34,7 @@ class CMatchMemo {
     m_matches[m_next] = match;
     m_next = (m_next + 1) % kSlots;
     return match;
+#endif
   }
 
  private:

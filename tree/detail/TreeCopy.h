@@ -55,18 +55,30 @@ class CTreeCopy {
 
   static inline thread_local CContext* s_current = nullptr;
 
+  // Makes `context` this thread's current copy for its lifetime; if it ends before the copy
+  // is adopted (an exception leaving a Clone()), it destroys what the copy made. A guard
+  // rather than a catch, so that the library builds without exceptions too.
+  class CScope {
+   public:
+    explicit CScope(CContext& context) noexcept : m_context(context) {
+      m_context.m_outer = s_current;
+      s_current = &m_context;
+    }
+    CScope(const CScope&) = delete;
+    CScope& operator=(const CScope&) = delete;
+    ~CScope() {
+      s_current = m_context.m_outer;
+      algorithms::DestroyAll(m_context.m_finished);  // empty once adopted
+    }
+
+   private:
+    CContext& m_context;
+  };
+
   static void CopyWalk(tree& copy, const T& source) {
     CContext context;
-    context.m_outer = s_current;
-    s_current = &context;
-    try {
-      CloneDescendants(source, context);
-    } catch (...) {
-      s_current = context.m_outer;
-      algorithms::DestroyAll(context.m_finished);
-      throw;
-    }
-    s_current = context.m_outer;
+    const CScope scope(context);
+    CloneDescendants(source, context);
     algorithms::AdoptLast(copy, context.m_finished, algorithms::ChildCount(source));
   }
 

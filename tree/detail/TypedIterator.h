@@ -38,7 +38,12 @@ class CTypedIterator : public CByValueIterator<TU*> {
 
   TU* operator*() const {
     GENERICTREE_CHECK(!(m_current == m_last), "typed iterator *", "dereferenced at its end");
+#if GENERICTREE_RTTI
     return dynamic_cast<TU*>(*m_current);
+#else
+    static_assert(sizeof(TU) == 0, "a typed walk needs run-time type information: it is built with -fno-rtti");
+    return nullptr;
+#endif
   }
 
   // Requires: the iterator is not at its end.

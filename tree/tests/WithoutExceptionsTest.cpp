@@ -1,0 +1,111 @@
+// The library in a program built without exceptions (-fno-exceptions), as scene graphs and
+// game engines are, and, built a second time, without run-time type information as well
+// (-fno-rtti): every operation that needs neither, and with RTTI the typed walks and the
+// strategies. Without GoogleTest, which is built with both; exits 0 when every check holds.
+
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tree/Dot.h"
+#include "tree/GenericTree.h"
+#include "tree/Outline.h"
+#include "visitors/TraversalStrategies.h"
+
+#if defined(__cpp_exceptions) || defined(__EXCEPTIONS)
+#error "this test is built with -fno-exceptions"
+#endif
+
+namespace {
+
+class CVisitor;
+
+struct CNode : Types::CGenericTree<CNode> {
+  explicit CNode(int value) : m_value(value) {}
+  CNode(const CNode&) = default;
+  virtual ~CNode() = default;
+  CNode* Clone() const override { return new CNode(*this); }
+  virtual void Accept(CVisitor& visitor);
+  int m_value;
+};
+
+struct CLeaf : CNode {
+  using CNode::CNode;
+  CNode* Clone() const override { return new CLeaf(*this); }
+};
+
+class CVisitor {
+ public:
+  virtual ~CVisitor() = default;
+  void Visit(CNode& node) { m_values.push_back(node.m_value); }
+  std::vector<int> m_values;
+};
+
+void CNode::Accept(CVisitor& visitor) { visitor.Visit(*this); }
+
+int failures = 0;
+
+void Check(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "without exceptions: %s\n", what);
+    ++failures;
+  }
+}
+
+template <class TRange>
+std::vector<int> Values(const TRange& range) {
+  std::vector<int> values;
+  for (const CNode* node : range) {
+    values.push_back(node->m_value);
+  }
+  return values;
+}
+
+#if GENERICTREE_RTTI
+class CRecorder : public CVisitor, public Types::CVisitorLeftToRight<CRecorder, CNode> {};
+#endif
+
+}  // namespace
+
+int main() {
+  CNode root(0);
+  CNode& one = root.EmplaceChild(1);
+  one.EmplaceChild<CLeaf>(3);
+  one.AddChild(std::make_unique<CLeaf>(4));
+  root.InsertChild(root.end(), new CNode(2));
+  Check(Values(root.subtree()) == std::vector<int>{0, 1, 3, 4, 2}, "pre-order");
+  Check(Values(root.postorder_subtree()) == std::vector<int>{3, 4, 1, 2, 0}, "post-order");
+  Check(Values(root.inorder_subtree()) == std::vector<int>{3, 1, 4, 0, 2}, "in-order");
+  Check(Values(root.breadth_first()) == std::vector<int>{0, 1, 2, 3, 4}, "level order");
+  int passes = 0;
+  for (auto [node, leaving] : root.fullorder_subtree()) {
+    passes += node != nullptr && leaving ? 1 : 0;
+  }
+  Check(passes == 5, "full order");
+
+  const std::unique_ptr<CNode> copy(root.Clone());
+  Check(Values(copy->subtree()) == Values(root.subtree()), "copy");
+  one.SortChildren([](const CNode* a, const CNode* b) { return a->m_value > b->m_value; });
+  Check(Values(one.children()) == std::vector<int>{4, 3}, "sort");
+  root.GetLastChild()->MoveChild(root.GetLastChild()->end(), one.GetFirstChild());
+  std::unique_ptr<CNode> detached = one.DetachChild(one.GetFirstChild());
+  Check(detached->IsRoot() && one.IsLeaf(), "move and detach");
+  Check(root.EraseChildrenIf([](const CNode* node) { return node->m_value == 1; }) == 1, "erase");
+
+  std::ostringstream text;
+  Types::WriteOutline(text, *copy, &CNode::m_value);
+  Types::WriteDot(text, *copy, &CNode::m_value);
+  Check(text.str().rfind("0\n├── 1\n", 0) == 0 && text.str().find("digraph") != std::string::npos, "writers");
+
+#if GENERICTREE_RTTI
+  Check(Values(copy->typed_subtree<CLeaf>()) == std::vector<int>{3, 4}, "typed walk");
+  CRecorder recorder;
+  recorder.Traverse(copy.get());
+  Check(recorder.m_values == std::vector<int>{3, 1, 4, 0, 2}, "strategy");
+#endif
+  root.ClearChildren();
+  Check(root.IsLeaf(), "clear");
+  return failures == 0 ? 0 : 1;
+}
