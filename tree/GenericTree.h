@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <memory_resource>
+#include <new>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -15,6 +17,7 @@
 #include "detail/Check.h"
 #include "detail/ChildIterator.h"
 #include "detail/FullorderIterator.h"
+#include "detail/NodeStorage.h"
 #include "detail/Range.h"
 #include "detail/TreeAlgorithms.h"
 #include "detail/TreeCopy.h"
@@ -58,6 +61,32 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   // pointers into it; copies are made by construction (Clone) only.
   CGenericTree& operator=(const CGenericTree&) = delete;
 
+  // Storage (tree/detail/NodeStorage.h, tree/Resource.h). A node made by a plain `new` lives
+  // on the global heap, as any object does; one made by Types::MakeNode, by EmplaceChild
+  // under a node in a memory resource, or by a copy into one (Types::CloneUnique) lives in
+  // that resource, after a header of 16 bytes that names it. `delete` (or a std::unique_ptr)
+  // returns a node to where it came from, whichever tree it is in then: its destructor notes
+  // a node of a resource for the deallocation function that follows. A node class that
+  // declares its own operator new and delete keeps them, and cannot be put in a resource.
+  static void* operator new(std::size_t size) { return Detail::AllocateNode(size, Detail::kNodeAlignment); }
+  static void* operator new(std::size_t size, std::align_val_t alignment) {
+    return Detail::AllocateNode(size, static_cast<std::size_t>(alignment));
+  }
+  static void* operator new(std::size_t size, Detail::CInResource in) {
+    return Detail::AllocateIn(*in.m_resource, size, in.m_alignment);
+  }
+  static void* operator new(std::size_t, void* where) noexcept { return where; }
+  static void operator delete(void* storage, std::size_t size) noexcept {
+    Detail::Deallocate(storage, size, Detail::kNodeAlignment);
+  }
+  static void operator delete(void* storage, std::size_t size, std::align_val_t alignment) noexcept {
+    Detail::Deallocate(storage, size, static_cast<std::size_t>(alignment));
+  }
+  static void operator delete(void* storage, Detail::CInResource in) noexcept {
+    Detail::DeallocateFailedIn(storage, in.m_alignment);
+  }
+  static void operator delete(void*, void*) noexcept {}
+
   // Returns a new deep copy of the node and its subtree, owned by the caller. A node class
   // implements it as `return new X(*this);`.
   [[nodiscard]] virtual T* Clone() const = 0;
@@ -87,11 +116,13 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   }
 
   // Effects: constructs a U (T or a class derived from it) from `args` and appends it;
-  //   returns it. If the allocation or the constructor throws, nothing has changed.
+  //   returns it. The new node lives where this one does: in its memory resource, if it is in
+  //   one (and U does not declare its own operator new), else on the heap. If the allocation
+  //   or the constructor throws, nothing has changed.
   template <class U = T, class... TArgs>
   U& EmplaceChild(TArgs&&... args) {
     static_assert(std::is_base_of_v<T, U>, "EmplaceChild<U>: U must be T or a class derived from T");
-    auto child = std::make_unique<U>(std::forward<TArgs>(args)...);
+    auto child = MakeBeside<U>(std::forward<TArgs>(args)...);
     U& added = *child;
     AddChild(std::move(child));
     return added;
@@ -301,7 +332,7 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   }
 
  protected:
-  CGenericTree() noexcept { algorithms::NoteConstructed(*this); }
+  CGenericTree() noexcept { TakeStorage(); }
 
   // Clones every child of `other`, first to last, with its subtree, into a new root, each by
   // its own Clone(), in constant stack (Detail::CTreeCopy). If a Clone() throws (an
@@ -310,8 +341,7 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   // base part: T is not constructed yet, so the conversion to T* waits until GetParent() is
   // asked.
   CGenericTree(const CGenericTree& other) : Detail::CTreeLinks<T>() {
-    algorithms::NoteConstructed(*this);
-    Detail::CTreeCopy<T>::CopyChildren(*this, other);
+    Detail::CTreeCopy<T>::CopyChildren(*this, other, TakeStorage());
   }
 
   // Takes `other`'s children, in order, with their subtrees, leaving it none; the new node is
@@ -319,7 +349,7 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   // declares a destructor, as every node class does, has none of its own, and moving it copies.
   // Complexity: O(k) for `other`'s k children (their parent links).
   CGenericTree(CGenericTree&& other) noexcept : Detail::CTreeLinks<T>() {
-    algorithms::NoteConstructed(*this);
+    TakeStorage();
     algorithms::TakeChildren(*this, other);
   }
 
@@ -334,9 +364,35 @@ class CGenericTree : public Detail::CTreeLinks<T> {
       algorithms::DestroyChildren(*this);
     }
     algorithms::NoteDestroyed(*this);
+    if (algorithms::InResource(*this)) {
+      Detail::NoteDestroyedInResource(this);  // for the deallocation function, which comes next
+    }
   }
 
  private:
+  // Notes that a node is constructed here and whether its storage is in a resource (the node
+  // that this thread allocated there last, if this tree part lies in it); returns the resource.
+  std::pmr::memory_resource* TakeStorage() noexcept {
+    algorithms::NoteConstructed(*this);
+    std::pmr::memory_resource* const resource = Detail::TakePending(this);
+    if (resource != nullptr) {
+      algorithms::SetInResource(*this);
+    }
+    return resource;
+  }
+
+  // A new node of class U made from `args` where this node lives (EmplaceChild).
+  template <class U, class... TArgs>
+  std::unique_ptr<U> MakeBeside(TArgs&&... args) {
+    if constexpr (Detail::UsesTreeStorage<U>) {
+      if (algorithms::InResource(*this)) {
+        const Detail::CInResource in{Detail::ResourceOfNode(Self()), alignof(U)};
+        return std::unique_ptr<U>(new (in) U(std::forward<TArgs>(args)...));
+      }
+    }
+    return std::make_unique<U>(std::forward<TArgs>(args)...);
+  }
+
   T* Self() noexcept { return static_cast<T*>(this); }
   const T* Self() const noexcept { return static_cast<const T*>(this); }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <set>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "nodes/Nodes.h"
+#include "tree/Resource.h"
 
 namespace {
 
@@ -75,4 +77,32 @@ TEST(ConcurrentCopy, TwoThreadsCopyingAtOnceMakeExactCopiesWithUniqueIdentifiers
   check(*shared, sharedCopies[0]);
   check(*shared, sharedCopies[1]);
   EXPECT_EQ(ids.size(), nodes) << "no identifier given twice";
+}
+
+// Two threads, each building, editing and destroying trees in a memory resource of its own:
+// the records of where a node's storage comes from are each thread's own.
+TEST(ConcurrentCopy, TwoThreadsBuildAndDestroyTreesInTwoResourcesAtOnce) {
+  constexpr int kRounds = 20;
+  constexpr std::size_t kNodes = 2'000;
+  std::pmr::unsynchronized_pool_resource pools[2];
+  std::string shapes[2];
+  const auto work = [&](int which) {
+    for (int round = 0; round < kRounds; ++round) {
+      auto root = Types::MakeNode<CNodeBase>(pools[which]);
+      std::vector<CNodeBase*> nodes{root.get()};
+      for (std::size_t i = 1; i < kNodes; ++i) {
+        CNodeBase& parent = *nodes[(i - 1) / 3];
+        nodes.push_back(i % 2 == 0 ? static_cast<CNodeBase*>(&parent.EmplaceChild<CNodeDerived1>())
+                                   : &parent.EmplaceChild<CNodeDerived2>());
+      }
+      nodes[1]->ClearChildren();
+      shapes[which] = Shape(*root);
+    }
+  };
+  std::thread first(work, 0);
+  std::thread second(work, 1);
+  first.join();
+  second.join();
+  EXPECT_EQ(shapes[0], shapes[1]);
+  EXPECT_FALSE(shapes[0].empty());
 }

@@ -31,8 +31,9 @@ template <class T>
 struct CTreeAlgorithms {
   using tree = CTreeLinks<T>;
 
-  // The most children a node can hold (the count is 32 bits).
-  static constexpr std::size_t kMaxChildren = std::numeric_limits<std::uint32_t>::max();
+  // The most children a node can hold (the count takes 31 bits of 32).
+  static constexpr std::uint32_t kInResource = std::uint32_t{1} << 31;
+  static constexpr std::size_t kMaxChildren = kInResource - 1;
 
   // The tree part of a node, with the node's constness (TNode is T or const T).
   template <class TNode>
@@ -71,7 +72,11 @@ struct CTreeAlgorithms {
     return NodeOf<TNode>(Links(node).m_prevSibling);
   }
 
-  static std::size_t ChildCount(const tree& node) noexcept { return node.m_childCount; }
+  static std::size_t ChildCount(const tree& node) noexcept { return node.m_childCount & ~kInResource; }
+
+  // Whether the node lives in a memory resource (NodeStorage.h); set once, by its constructor.
+  static bool InResource(const tree& node) noexcept { return (node.m_childCount & kInResource) != 0; }
+  static void SetInResource(tree& node) noexcept { node.m_childCount |= kInResource; }
   static bool IsLeaf(const tree& node) noexcept { return node.m_firstChild == nullptr; }
   static bool IsRoot(const tree& node) noexcept { return node.m_parent == nullptr; }
   static bool IsChildOf(const T& child, const tree& parent) noexcept { return Links(child).m_parent == &parent; }
@@ -290,8 +295,8 @@ struct CTreeAlgorithms {
   // Effects: links `child` under `parent`, before `before`.
   // Complexity: O(1); stops the program, in every build, when `parent` has kMaxChildren.
   static void Link(tree& parent, tree* before, tree& child) noexcept {
-    GENERICTREE_LIMIT(parent.m_childCount < kMaxChildren, "CGenericTree",
-                      "a node already has 2^32 - 1 children, the most it can hold");
+    GENERICTREE_LIMIT(ChildCount(parent) < kMaxChildren, "CGenericTree",
+                      "a node already has 2^31 - 1 children, the most it can hold");
     // The link that names the child to come before `child`: it will name `child`.
     tree*& previous = before != nullptr ? before->m_prevSibling : parent.m_lastChild;
     child.m_parent = &parent;
@@ -377,7 +382,7 @@ struct CTreeAlgorithms {
   // Complexity: O(k log k) comparisons for k children; no allocation, constant stack.
   template <class TCompare>
   static void Sort(tree& parent, TCompare& compare) {
-    if (parent.m_childCount > 1) {
+    if (ChildCount(parent) > 1) {
       CLinkSort<TCompare>(parent, compare).Run();
     }
   }
@@ -391,7 +396,8 @@ struct CTreeAlgorithms {
     }
     taker.m_firstChild = std::exchange(giver.m_firstChild, nullptr);
     taker.m_lastChild = std::exchange(giver.m_lastChild, nullptr);
-    taker.m_childCount = std::exchange(giver.m_childCount, 0);
+    taker.m_childCount |= giver.m_childCount & ~kInResource;
+    giver.m_childCount &= kInResource;
   }
 
   // Roots in order, chained by their sibling links with their parent links null: the clones
@@ -424,7 +430,7 @@ struct CTreeAlgorithms {
     }
     parent.m_firstChild = first;
     parent.m_lastChild = roots.m_last;
-    parent.m_childCount = static_cast<std::uint32_t>(count);
+    parent.m_childCount |= static_cast<std::uint32_t>(count);
     roots.m_last = first->m_prevSibling;
     (roots.m_last != nullptr ? roots.m_last->m_nextSibling : roots.m_first) = nullptr;
     first->m_prevSibling = nullptr;

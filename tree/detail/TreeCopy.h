@@ -12,9 +12,11 @@
 
 #include <cstddef>
 #include <memory>
+#include <memory_resource>
 #include <typeinfo>
 
 #include "Check.h"
+#include "NodeStorage.h"
 #include "TreeAlgorithms.h"
 
 namespace Types::Detail {
@@ -33,14 +35,15 @@ class CTreeCopy {
   //   every clone made for this copy is destroyed and the exception propagates; `source` is
   //   never changed.
   // Complexity: O(n) for the n nodes below `source`; constant stack.
-  static void CopyChildren(tree& copy, const tree& source) {
+  //   `resource` is where the copies go (null: the heap): where `copy` itself was made.
+  static void CopyChildren(tree& copy, const tree& source, std::pmr::memory_resource* resource) {
     CContext* const context = s_current;
     if (context != nullptr && context->m_expected == &source) {
       context->m_expected = nullptr;  // a second copy of the same source is a copy of its own
       algorithms::AdoptLast(copy, context->m_finished, algorithms::ChildCount(source));
       return;
     }
-    CopyWalk(copy, static_cast<const T&>(source));
+    CopyWalk(copy, static_cast<const T&>(source), resource);
   }
 
  private:
@@ -49,6 +52,7 @@ class CTreeCopy {
   // copy gets a context of its own, and the outer one resumes when it is done.
   struct CContext {
     const tree* m_expected = nullptr;  // the node whose Clone() the walk is in
+    std::pmr::memory_resource* m_resource = nullptr;  // where the clones go; null: the heap
     chain m_finished;                  // clones whose parents are not made yet, in post-order
     CContext* m_outer = nullptr;
   };
@@ -75,8 +79,9 @@ class CTreeCopy {
     CContext& m_context;
   };
 
-  static void CopyWalk(tree& copy, const T& source) {
+  static void CopyWalk(tree& copy, const T& source, std::pmr::memory_resource* resource) {
     CContext context;
+    context.m_resource = resource;
     const CScope scope(context);
     CloneDescendants(source, context);
     algorithms::AdoptLast(copy, context.m_finished, algorithms::ChildCount(source));
@@ -90,7 +95,11 @@ class CTreeCopy {
     for (; cursor.Node() != &top; algorithms::PostorderStep(cursor, &top)) {
       const T& node = *cursor.Node();
       context.m_expected = &node;
-      std::unique_ptr<T> clone(node.Clone());
+      std::unique_ptr<T> clone;
+      {
+        const COffer offer(context.m_resource);  // to the Clone()'s `new X(*this)`
+        clone.reset(node.Clone());
+      }
       const bool adopted = context.m_expected == nullptr;
       context.m_expected = nullptr;
       CheckClone(node, clone.get());

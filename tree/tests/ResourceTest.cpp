@@ -1,0 +1,241 @@
+// Trees in a memory resource: every node made, copied or added comes from the resource and
+// goes back to it, whichever tree it is in by then; nothing from the global heap, nothing left
+// behind when an allocation fails; an arena dropped whole. This binary counts the global
+// operator new, to see that the nodes do not come from it.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <memory_resource>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tree/GenericTree.h"
+#include "tree/Resource.h"
+#include "tree/tests/CountingResource.h"
+#include "tree/tests/SmallStack.h"
+
+namespace {
+
+std::size_t g_globalNews = 0;
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++g_globalNews;
+  if (void* storage = std::malloc(size == 0 ? 1 : size)) {
+    return storage;
+  }
+  throw std::bad_alloc();
+}
+void operator delete(void* storage) noexcept { std::free(storage); }
+void operator delete(void* storage, std::size_t) noexcept { std::free(storage); }
+
+namespace {
+
+using TestTree::CCountingResource;
+
+class CItem : public Types::CGenericTree<CItem> {
+ public:
+  explicit CItem(int label) : m_label(label) {}
+  CItem(const CItem&) = default;
+  virtual ~CItem() { ++s_destroyed; }
+  CItem* Clone() const override { return new CItem(*this); }
+  int m_label;
+  static inline int s_destroyed = 0;
+};
+
+// Aligned to more than a plain new-expression gives.
+class CAligned : public CItem {
+ public:
+  using CItem::CItem;
+  CItem* Clone() const override { return new CAligned(*this); }
+  alignas(64) unsigned char m_block[64] = {};
+};
+
+// A class with an allocator of its own, which the tree leaves it.
+class COwnStorage : public CItem {
+ public:
+  using CItem::CItem;
+  CItem* Clone() const override { return new COwnStorage(*this); }
+  static void* operator new(std::size_t size) { return ::operator new(size); }
+  static void operator delete(void* storage) noexcept { ::operator delete(storage); }
+};
+
+class CThrows : public CItem {
+ public:
+  explicit CThrows(int label) : CItem(label) { throw std::runtime_error("constructor failed"); }
+};
+
+// 0(1(3 4) 2(5)), every node made in `resource` through the tree: a root, then EmplaceChild.
+std::unique_ptr<CItem> Build(std::pmr::memory_resource& resource) {
+  auto root = Types::MakeNode<CItem>(resource, 0);
+  CItem& one = root->EmplaceChild(1);
+  CItem& two = root->EmplaceChild<CAligned>(2);
+  one.EmplaceChild(3);
+  one.EmplaceChild(4);
+  two.EmplaceChild(5);
+  return root;
+}
+
+std::string Describe(const CItem& node) {
+  std::string text = std::to_string(node.m_label);
+  const char* separator = "(";
+  for (const CItem* child : node.children()) {
+    text += separator + Describe(*child);
+    separator = " ";
+  }
+  return node.IsLeaf() ? text : text + ")";
+}
+
+}  // namespace
+
+TEST(Resource, EveryNodeOfABuiltTreeComesFromItsResourceAndGoesBackToIt) {
+  CCountingResource resource;
+  const int destroyed = CItem::s_destroyed;
+  const std::size_t news = g_globalNews;
+  auto tree = Build(resource);
+  EXPECT_EQ(g_globalNews, news) << "nothing from the global heap";
+  EXPECT_EQ(resource.Live(), 6u);
+  for (const CItem* node : std::as_const(*tree).subtree()) {
+    EXPECT_EQ(Types::ResourceOf(*node), &resource);
+  }
+  const CItem* aligned = tree->GetLastChild();
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(aligned) % alignof(CAligned), 0u) << "an aligned class stays aligned";
+  EXPECT_EQ(Describe(*tree), "0(1(3 4) 2(5))");
+  tree.reset();
+  EXPECT_EQ(resource.Live(), 0u);
+  EXPECT_EQ(resource.m_liveBytes, 0u);
+  EXPECT_EQ(CItem::s_destroyed, destroyed + 6);
+}
+
+// Moved between trees of two resources, detached, erased, or added from the heap: each node
+// keeps its own storage, and goes back there at the end.
+TEST(Resource, EachNodeKeepsItsOwnStorageWhereverItGoes) {
+  CCountingResource a;
+  CCountingResource b;
+  auto first = Build(a);
+  auto second = Build(b);
+  CItem* one = first->GetFirstChild();
+  second->MoveChild(second->end(), one);
+  EXPECT_EQ(Types::ResourceOf(*one), &a);
+  EXPECT_EQ(Describe(*second), "0(1(3 4) 2(5) 1(3 4))");
+  std::unique_ptr<CItem> detached = second->DetachChild(second->GetFirstChild());
+  detached.reset();
+  EXPECT_EQ(b.Live(), 3u) << "b's own 1(3 4) went back to b";
+  const std::size_t news = g_globalNews;
+  first->AddChild(new CItem(9));
+  EXPECT_EQ(g_globalNews, news + 1);
+  EXPECT_EQ(Types::ResourceOf(*first->GetLastChild()), nullptr) << "made by new: on the heap";
+  COwnStorage& own = first->EmplaceChild<COwnStorage>(8);
+  EXPECT_EQ(Types::ResourceOf(own), nullptr) << "a class with its own operator new keeps it";
+  second->EraseChild(second->PositionOf(one));
+  EXPECT_EQ(a.Live(), 3u);
+  first.reset();
+  second.reset();
+  EXPECT_EQ(a.Live(), 0u);
+  EXPECT_EQ(b.Live(), 0u);
+}
+
+// The resource fails at each allocation of a build in turn: the failing EmplaceChild (or
+// MakeNode) changes nothing, and what was built goes back whole.
+TEST(Resource, AFailedAllocationOfABuildLeavesNothingBehind) {
+  for (std::size_t failAt = 1;; ++failAt) {
+    SCOPED_TRACE(failAt);
+    CCountingResource resource;
+    resource.m_failAt = failAt;
+    std::unique_ptr<CItem> tree;
+    try {
+      tree = Types::MakeNode<CItem>(resource, 0);
+      CItem& one = tree->EmplaceChild(1);
+      tree->EmplaceChild<CAligned>(2);
+      one.EmplaceChild(3);
+      one.EmplaceChild(4);
+    } catch (const std::bad_alloc&) {
+      EXPECT_EQ(resource.Live(), tree == nullptr ? 0 : failAt - 1);
+      tree.reset();
+      EXPECT_EQ(resource.Live(), 0u);
+      continue;
+    }
+    EXPECT_EQ(Describe(*tree), "0(1(3 4) 2)");
+    break;
+  }
+  CCountingResource resource;
+  auto tree = Types::MakeNode<CItem>(resource, 0);
+  EXPECT_THROW(tree->EmplaceChild<CThrows>(1), std::runtime_error);
+  EXPECT_THROW(Types::MakeNode<CThrows>(resource, 2), std::runtime_error);
+  EXPECT_EQ(resource.Live(), 1u) << "a constructor that throws leaves nothing in the resource";
+  EXPECT_TRUE(tree->IsLeaf());
+}
+
+TEST(Resource, ATreeInAMonotonicOrAPoolResourceIsBuiltAndDestroyed) {
+  CCountingResource upstream;
+  {
+    std::pmr::monotonic_buffer_resource arena(&upstream);
+    auto tree = Build(arena);
+    EXPECT_EQ(Describe(*tree), "0(1(3 4) 2(5))");
+  }
+  {
+    std::pmr::unsynchronized_pool_resource pool(&upstream);
+    auto tree = Build(pool);
+    tree->ClearChildren();
+    tree->EmplaceChild(7);
+    EXPECT_EQ(Describe(*tree), "0(7)");
+  }
+  EXPECT_EQ(upstream.Live(), 0u);
+}
+
+// An arena's tree given up whole: no destructor runs and the arena takes the memory back.
+TEST(Resource, AnAbandonedTreeRunsNoDestructor) {
+  CCountingResource upstream;
+  {
+    std::pmr::monotonic_buffer_resource arena(&upstream);
+    auto tree = Build(arena);
+    const int destroyed = CItem::s_destroyed;
+    Types::Abandon(std::move(tree));
+    EXPECT_EQ(CItem::s_destroyed, destroyed);
+  }
+  EXPECT_EQ(upstream.Live(), 0u);
+}
+
+TEST(ResourceDeathTest, AbandoningATreeWithANodeOnTheHeapStops) {
+#if !GENERICTREE_DEBUG_CHECKS
+  GTEST_SKIP() << "a walk of the tree: debug builds only";
+#else
+  std::pmr::monotonic_buffer_resource arena;
+  auto tree = Build(arena);
+  tree->GetFirstChild()->AddChild(new CItem(9));
+  EXPECT_EXIT(Types::Abandon(std::move(tree)), ::testing::KilledBySignal(SIGABRT),
+              "GenericTree: Abandon: a node of the tree lives on the heap");
+#endif
+}
+
+// A chain of a million nodes in an arena, built and destroyed on a 256 KiB stack.
+TEST(Resource, AMillionDeepChainInAnArenaRunsInConstantStack) {
+  constexpr int kNodes = 1'000'000;
+  std::pmr::monotonic_buffer_resource arena;
+  const int destroyed = CItem::s_destroyed;
+  bool allThere = false;
+  TestTree::RunOnSmallStack([&] {
+    auto root = Types::MakeNode<CItem>(arena, 0);
+    CItem* last = root.get();
+    for (int label = 1; label < kNodes; ++label) {
+      last = &last->EmplaceChild(label);
+    }
+    std::size_t nodes = 0;
+    for (const CItem* node : std::as_const(*root).subtree()) {
+      nodes += Types::ResourceOf(*node) == &arena ? 1 : 0;
+    }
+    allThere = nodes == kNodes;
+    root.reset();
+  });
+  EXPECT_TRUE(allThere);
+  EXPECT_EQ(CItem::s_destroyed, destroyed + kNodes);
+}
