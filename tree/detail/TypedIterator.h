@@ -24,6 +24,8 @@ class CTypedIterator : public CByValueIterator<TU*> {
                 "a typed walk's U must be the node class T or a class derived from T");
 
  public:
+  using pointer = TU*;  // operator-> reaches the node itself
+
   CTypedIterator() = default;
 
   // Requires: `last` is met by stepping from `current` (or the walk's end, null, is).
@@ -40,6 +42,7 @@ class CTypedIterator : public CByValueIterator<TU*> {
     GENERICTREE_CHECK(!(m_current == m_last), "typed iterator *", "dereferenced at its end");
     return dynamic_cast<TU*>(*m_current);
   }
+  TU* operator->() const { return **this; }
 
   // Requires: the iterator is not at its end.
   CTypedIterator& operator++() {
