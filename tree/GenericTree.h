@@ -503,17 +503,14 @@ class CGenericTree : public Detail::CTreeLinks<T> {
 
   iterator Insert(const_iterator position, T* child, [[maybe_unused]] const char* operation) noexcept {
     CheckPosition(position, operation);
-    GENERICTREE_CHECK(child != nullptr, operation, "null child");
-    GENERICTREE_CHECK(algorithms::Parent(*child) == nullptr, operation, "child has a parent");
-    GENERICTREE_CHECK(child != Self(), operation, "child is this node, its own ancestor");
-    GENERICTREE_DEBUG_CHECK(!algorithms::WouldCycle(*this, child), operation, "child is an ancestor of this node");
+    CheckNewChild(child, operation);
     algorithms::Insert(*this, ListPosition(position, *this), child);
     return iterator(child, *this);
   }
 
   // The checks of the reshaping edits.
 
-  // A node about to become a child, as Insert checks it.
+  // A node about to become a child of this node.
   template <class U>
   U* CheckNewChild(U* child, [[maybe_unused]] const char* operation) const noexcept {
     GENERICTREE_CHECK(child != nullptr, operation, "null child");

@@ -561,76 +561,51 @@ class RandomForests : public ::testing::Test {
   }
 
   static bool SameClass(const CNodeBase& a, const CNodeBase& b) { return typeid(a) == typeid(b); }
+
+  // 300 random forests, each edited at random and checked after every edit, then walked from
+  // every node. With `reshaping`, half the edits are reshaping ones (and the forest stops
+  // growing at 120 nodes), and every query is checked from every node too.
+  void RunForests(bool reshaping) {
+    constexpr int kForests = 300;
+    for (int seed = 1; seed <= kForests; ++seed) {
+      SCOPED_TRACE("seed " + std::to_string(seed));
+      std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
+      auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+      m_roots.clear();
+      m_model = {};
+
+      const int size = 1 + below(40);
+      for (int i = 0; i < size; ++i) {
+        const char kind = "b12"[below(3)];
+        Add(Make(kind), kind);
+      }
+      const int operations = size * 3;
+      for (int step = 0; step < operations && (!reshaping || m_model.entries.size() < 120); ++step) {
+        const int a = RandomAlive(below);
+        const int b = RandomAlive(below);
+        if (a < 0) break;
+        if (!reshaping || below(2) == 0) {
+          Edit(below(100), a, b, below);
+        } else {
+          Reshape(below(100), a, b, below);
+        }
+        CheckStructure();
+      }
+      for (int i = 0; i < static_cast<int>(m_model.entries.size()); ++i) {
+        if (!m_model.entries[i].alive) continue;
+        CheckEveryWalkFrom(i);
+        if (reshaping) CheckQueriesFrom(i);
+      }
+      if (HasFailure()) {
+        break;
+      }
+    }
+  }
 };
 
 }  // namespace
 
-TEST_F(RandomForests, EveryEditAndWalkMatchesTheModel) {
-  constexpr int kForests = 300;
-  for (int seed = 1; seed <= kForests; ++seed) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
-    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    m_roots.clear();
-    m_model = {};
-
-    const int size = 1 + below(40);
-    for (int i = 0; i < size; ++i) {
-      const char kind = "b12"[below(3)];
-      Add(Make(kind), kind);
-    }
-    const int operations = size * 3;
-    for (int step = 0; step < operations; ++step) {
-      const int a = RandomAlive(below);
-      const int b = RandomAlive(below);
-      if (a < 0) break;
-      Edit(below(100), a, b, below);
-      CheckStructure();
-    }
-    for (int i = 0; i < static_cast<int>(m_model.entries.size()); ++i) {
-      if (m_model.entries[i].alive) CheckEveryWalkFrom(i);
-    }
-    if (HasFailure()) {
-      break;
-    }
-  }
-}
+TEST_F(RandomForests, EveryEditAndWalkMatchesTheModel) { RunForests(false); }
 
 // The same forests, edited by the reshaping edits as well, and every query checked too.
-TEST_F(RandomForests, EveryReshapeAndQueryMatchesTheModel) {
-  constexpr int kForests = 300;
-  for (int seed = 1; seed <= kForests; ++seed) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
-    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    m_roots.clear();
-    m_model = {};
-
-    const int size = 1 + below(40);
-    for (int i = 0; i < size; ++i) {
-      const char kind = "b12"[below(3)];
-      Add(Make(kind), kind);
-    }
-    const int operations = size * 3;
-    for (int step = 0; step < operations && m_model.entries.size() < 120; ++step) {
-      const int a = RandomAlive(below);
-      const int b = RandomAlive(below);
-      if (a < 0) break;
-      if (below(2) == 0) {
-        Edit(below(100), a, b, below);
-      } else {
-        Reshape(below(100), a, b, below);
-      }
-      CheckStructure();
-    }
-    for (int i = 0; i < static_cast<int>(m_model.entries.size()); ++i) {
-      if (m_model.entries[i].alive) {
-        CheckEveryWalkFrom(i);
-        CheckQueriesFrom(i);
-      }
-    }
-    if (HasFailure()) {
-      break;
-    }
-  }
-}
+TEST_F(RandomForests, EveryReshapeAndQueryMatchesTheModel) { RunForests(true); }
