@@ -15,12 +15,12 @@ namespace Types {
 //   ancestor.)
 // Complexity: O(depth of a + depth of b).
 template <class T>
-T* LowestCommonAncestor(CGenericTree<T>* a, CGenericTree<T>* b) noexcept {
+[[nodiscard]] T* LowestCommonAncestor(CGenericTree<T>* a, CGenericTree<T>* b) noexcept {
   GENERICTREE_CHECK(a != nullptr && b != nullptr, "LowestCommonAncestor", "null node");
   return Detail::CTreeQueries<T>::CommonAncestor(static_cast<T*>(a), static_cast<T*>(b));
 }
 template <class T>
-const T* LowestCommonAncestor(const CGenericTree<T>* a, const CGenericTree<T>* b) noexcept {
+[[nodiscard]] const T* LowestCommonAncestor(const CGenericTree<T>* a, const CGenericTree<T>* b) noexcept {
   GENERICTREE_CHECK(a != nullptr && b != nullptr, "LowestCommonAncestor", "null node");
   return Detail::CTreeQueries<T>::CommonAncestor(static_cast<const T*>(a), static_cast<const T*>(b));
 }

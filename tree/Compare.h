@@ -26,7 +26,7 @@ namespace Types {
 // Complexity: O(k) for the k pairs walked, plus their calls of `equal`; constant stack.
 template <class T, class TEqual>
   requires std::predicate<TEqual&, const T&, const T&>
-std::pair<const T*, const T*> Mismatch(const CGenericTree<T>& a, const CGenericTree<T>& b, TEqual&& equal) {
+[[nodiscard]] std::pair<const T*, const T*> Mismatch(const CGenericTree<T>& a, const CGenericTree<T>& b, TEqual&& equal) {
   return Detail::CTreeQueries<T>::Mismatch(static_cast<const T&>(a), static_cast<const T&>(b), equal);
 }
 
@@ -35,7 +35,7 @@ std::pair<const T*, const T*> Mismatch(const CGenericTree<T>& a, const CGenericT
 // Throws, Complexity: as Mismatch.
 template <class T, class TEqual>
   requires std::predicate<TEqual&, const T&, const T&>
-bool Equal(const CGenericTree<T>& a, const CGenericTree<T>& b, TEqual&& equal) {
+[[nodiscard]] bool Equal(const CGenericTree<T>& a, const CGenericTree<T>& b, TEqual&& equal) {
   const auto [x, y] = Mismatch(a, b, equal);
   return x == nullptr && y == nullptr;
 }

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "GenericTree.h"
+#include "detail/Check.h"
 #include "detail/NodeClass.h"
 
 namespace Types {
@@ -48,8 +49,18 @@ template <class TIterator, class TMake>
 using UnflattenNode =
     NodeClassOf<typename std::invoke_result_t<TMake&, const FlatValue<TIterator>&>::element_type>;
 
-[[noreturn]] inline void ThrowNotATree(std::size_t entry, const std::string& what) {
-  throw std::invalid_argument("Unflatten: entry " + std::to_string(entry) + " " + what);
+// Reports a sequence that is not a tree: std::invalid_argument with `what`, or, in a build
+// without exceptions, the same message on standard error before the program stops.
+[[noreturn]] inline void NotATree(const std::string& what) {
+#if defined(__cpp_exceptions) || defined(__EXCEPTIONS)
+  throw std::invalid_argument("Unflatten: " + what);
+#else
+  Fail("Unflatten", what.c_str());
+#endif
+}
+
+[[noreturn]] inline void NotATree(std::size_t entry, const std::string& what) {
+  NotATree("entry " + std::to_string(entry) + " " + what);
 }
 
 }  // namespace Detail
@@ -64,11 +75,12 @@ using UnflattenNode =
 //   sequence that is not a tree: an empty one, a first depth that is not 0, a depth 0 after
 //   the first entry (a second root), a depth that grows by more than one from the entry
 //   before, or a `make` that returns null; and what `make` or the iterators throw. The
-//   nodes made so far are then destroyed: nothing leaks.
+//   nodes made so far are then destroyed: nothing leaks. Built without exceptions, it writes
+//   the message to standard error and stops the program instead.
 // Complexity: O(n) for the n entries, plus their calls of `make` (each entry climbs from the
 //   one before by the levels that the depths descended); constant stack.
 template <class TIterator, class TSentinel, class TMake>
-std::unique_ptr<Detail::UnflattenNode<TIterator, TMake>> Unflatten(TIterator first, TSentinel last, TMake&& make) {
+[[nodiscard]] std::unique_ptr<Detail::UnflattenNode<TIterator, TMake>> Unflatten(TIterator first, TSentinel last, TMake&& make) {
   using T = Detail::UnflattenNode<TIterator, TMake>;
   std::unique_ptr<T> root;
   T* previous = nullptr;  // the node made from the entry before
@@ -77,18 +89,18 @@ std::unique_ptr<Detail::UnflattenNode<TIterator, TMake>> Unflatten(TIterator fir
     const auto& [depth, value] = *first;
     const auto at = static_cast<std::size_t>(depth);
     if (entry == 0 && at != 0) {
-      Detail::ThrowNotATree(entry, "has depth " + std::to_string(at) + ": the first entry is the root, at depth 0");
+      Detail::NotATree(entry, "has depth " + std::to_string(at) + ": the first entry is the root, at depth 0");
     }
     if (entry != 0 && at == 0) {
-      Detail::ThrowNotATree(entry, "has depth 0: a second root");
+      Detail::NotATree(entry, "has depth 0: a second root");
     }
     if (entry != 0 && at > previousDepth + 1) {
-      Detail::ThrowNotATree(entry, "has depth " + std::to_string(at) + " after depth " + std::to_string(previousDepth) +
+      Detail::NotATree(entry, "has depth " + std::to_string(at) + " after depth " + std::to_string(previousDepth) +
                                        ": a depth grows by one at most");
     }
     std::unique_ptr<T> node(std::invoke(make, std::as_const(value)));
     if (node == nullptr) {
-      Detail::ThrowNotATree(entry, "was made into null by make");
+      Detail::NotATree(entry, "was made into null by make");
     }
     T* const made = node.get();
     if (entry == 0) {
@@ -104,7 +116,7 @@ std::unique_ptr<Detail::UnflattenNode<TIterator, TMake>> Unflatten(TIterator fir
     previousDepth = at;
   }
   if (root == nullptr) {
-    throw std::invalid_argument("Unflatten: the sequence is empty: a tree has at least its root");
+    Detail::NotATree("the sequence is empty: a tree has at least its root");
   }
   return root;
 }

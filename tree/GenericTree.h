@@ -328,11 +328,11 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   // for n children. GetSubtreeSize: the nodes of this subtree, this node included; O(n).
   // IsAncestorOf: true when this node is a proper ancestor of `node` (so never of itself;
   // false for null); O(depth of `node`).
-  T* GetChild(std::size_t k) noexcept { return queries::ChildAt(*Self(), k); }
-  const T* GetChild(std::size_t k) const noexcept { return queries::ChildAt(*Self(), k); }
-  std::size_t GetSubtreeSize() const noexcept { return queries::SubtreeSize(*Self()); }
-  bool IsAncestorOf(const T& node) const noexcept { return queries::IsProperAncestor(*Self(), node); }
-  bool IsAncestorOf(const T* node) const noexcept { return node != nullptr && IsAncestorOf(*node); }
+  [[nodiscard]] T* GetChild(std::size_t k) noexcept { return queries::ChildAt(*Self(), k); }
+  [[nodiscard]] const T* GetChild(std::size_t k) const noexcept { return queries::ChildAt(*Self(), k); }
+  [[nodiscard]] std::size_t GetSubtreeSize() const noexcept { return queries::SubtreeSize(*Self()); }
+  [[nodiscard]] bool IsAncestorOf(const T& node) const noexcept { return queries::IsProperAncestor(*Self(), node); }
+  [[nodiscard]] bool IsAncestorOf(const T* node) const noexcept { return node != nullptr && IsAncestorOf(*node); }
 
   // Shallow iteration: the direct children, in order.
   iterator begin() noexcept { return iterator(GetFirstChild(), *this); }
@@ -437,30 +437,30 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   // ---- Walks with depth, leaves, levels and ancestors, as views. Each depth is counted from
   // this node (0), one step at a time, without GetDepth(); each step is O(1) amortised.
   // Pre-order, {node, depth}: `for (auto [node, depth] : n.subtree_with_depth())`.
-  Detail::CRange<depth_iterator> subtree_with_depth() noexcept { return {depth_iterator::Over(*Self()), {}}; }
-  Detail::CRange<const_depth_iterator> subtree_with_depth() const noexcept {
+  [[nodiscard]] Detail::CRange<depth_iterator> subtree_with_depth() noexcept { return {depth_iterator::Over(*Self()), {}}; }
+  [[nodiscard]] Detail::CRange<const_depth_iterator> subtree_with_depth() const noexcept {
     return {const_depth_iterator::Over(*Self()), {}};
   }
   // Full order, {node, leaving, depth}: both passes of a node carry its depth.
-  Detail::CRange<fullorder_depth_iterator> fullorder_subtree_with_depth() noexcept {
+  [[nodiscard]] Detail::CRange<fullorder_depth_iterator> fullorder_subtree_with_depth() noexcept {
     return {fullorder_depth_iterator::Over(*Self()), {}};
   }
-  Detail::CRange<const_fullorder_depth_iterator> fullorder_subtree_with_depth() const noexcept {
+  [[nodiscard]] Detail::CRange<const_fullorder_depth_iterator> fullorder_subtree_with_depth() const noexcept {
     return {const_fullorder_depth_iterator::Over(*Self()), {}};
   }
   // The leaves of this subtree, in pre-order (this node alone when it is a leaf).
-  Detail::CRange<leaf_iterator> leaves() noexcept { return {leaf_iterator::Over(*Self()), {}}; }
-  Detail::CRange<const_leaf_iterator> leaves() const noexcept { return {const_leaf_iterator::Over(*Self()), {}}; }
+  [[nodiscard]] Detail::CRange<leaf_iterator> leaves() noexcept { return {leaf_iterator::Over(*Self()), {}}; }
+  [[nodiscard]] Detail::CRange<const_leaf_iterator> leaves() const noexcept { return {const_leaf_iterator::Over(*Self()), {}}; }
   // The nodes `depth` edges below this node (level(0): this node), left to right. The walk
   // goes no deeper: the whole of it is O(1 + m) for the m nodes of this subtree down to that
   // depth.
-  Detail::CRange<level_iterator> level(std::size_t depth) noexcept { return {level_iterator::Over(*Self(), depth), {}}; }
-  Detail::CRange<const_level_iterator> level(std::size_t depth) const noexcept {
+  [[nodiscard]] Detail::CRange<level_iterator> level(std::size_t depth) noexcept { return {level_iterator::Over(*Self(), depth), {}}; }
+  [[nodiscard]] Detail::CRange<const_level_iterator> level(std::size_t depth) const noexcept {
     return {const_level_iterator::Over(*Self(), depth), {}};
   }
   // The ancestors, nearest first: the parent, its parent, ... the root; empty for a root.
-  Detail::CRange<ancestor_iterator> ancestors() noexcept { return {ancestor_iterator(GetParent()), {}}; }
-  Detail::CRange<const_ancestor_iterator> ancestors() const noexcept { return {const_ancestor_iterator(GetParent()), {}}; }
+  [[nodiscard]] Detail::CRange<ancestor_iterator> ancestors() noexcept { return {ancestor_iterator(GetParent()), {}}; }
+  [[nodiscard]] Detail::CRange<const_ancestor_iterator> ancestors() const noexcept { return {const_ancestor_iterator(GetParent()), {}}; }
 
  protected:
   CGenericTree() noexcept = default;
