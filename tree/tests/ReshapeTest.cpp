@@ -165,12 +165,13 @@ TEST(Reshape, WrapChildrenPutsARangeUnderANewNodeInItsPlace) {
     EXPECT_EQ(Describe(*tree), c.expected);
     EXPECT_TRUE(LinksHold(*tree));
   }
-  // U& of the wrapper's own class; an iterator to a wrapped child walks its new siblings.
+  // U& of the wrapper's own class; an iterator to a wrapped child stays on it.
   auto tree = Parse("n0(a1 b2 a3)");
   const auto onTwo = At(*tree, 2);
   CNodeB& wrapper = tree->WrapChildren(tree->begin(), At(*tree, 3), std::make_unique<CNodeB>(9));
   static_assert(std::is_same_v<decltype(tree->WrapChildren(tree->begin(), tree->end(), std::make_unique<CNodeB>(9))), CNodeB&>);
-  EXPECT_EQ(Labels(onTwo, wrapper.end()), (std::vector<int>{2}));
+  EXPECT_EQ(*onTwo, Find(*tree, 2));
+  EXPECT_EQ(Labels(wrapper.children()), (std::vector<int>{1, 2}));
   EXPECT_EQ(Labels(tree->subtree()), (std::vector<int>{0, 9, 1, 2, 3}));
 }
 
@@ -231,9 +232,12 @@ TEST(Reshape, MoveChildrenRelinksARangeWithoutCopying) {
     EXPECT_EQ(CNode::s_live, live) << "nothing copied or destroyed";
     EXPECT_TRUE(LinksHold(*tree) && LinksHold(*other));
     if (!moved.empty()) {
-      EXPECT_EQ(Labels(first, std::next(first, static_cast<std::ptrdiff_t>(moved.size()))), moved)
-          << "an iterator to the first moved child walks the range in its new place";
-      EXPECT_EQ((*first)->GetParent(), &to);
+      CNode* const firstMoved = *first;
+      EXPECT_EQ(firstMoved->m_label, moved.front()) << "an iterator to a moved child stays on it";
+      EXPECT_EQ(firstMoved->GetParent(), &to);
+      const auto atNewPlace = to.PositionOf(firstMoved);
+      EXPECT_EQ(Labels(atNewPlace, std::next(atNewPlace, static_cast<std::ptrdiff_t>(moved.size()))), moved)
+          << "the range keeps its order in its new place";
     }
   }
 }
