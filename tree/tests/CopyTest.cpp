@@ -152,4 +152,3 @@ TEST(CopyDeathTest, CloneMustReturnANewNodeOfTheSourcesClass) {
   EXPECT_DEATH(std::unique_ptr<CNode>(null->Clone()), "Clone: returned null.*CReturnsNull");
 #endif
 }
-

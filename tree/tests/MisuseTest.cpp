@@ -216,7 +216,6 @@ const CMisuse kMisuses[] = {
      "GenericTree: AddChild: child is an ancestor of this node", true},
     {"move a node into its own subtree", [](const CFixture& f) { f.At(2).MoveChild(f.At(2).end(), &f.At(1)); },
      "GenericTree: MoveChild: node is an ancestor of this node", true},
-
 };
 
 // Names the row in the test's listing.
