@@ -324,10 +324,11 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   }
 
   // ---- Measures and ancestry.
-  // GetChild: the child at index `k` (0 the first), or null past the last; O(min(k, n - k))
-  // for n children. GetSubtreeSize: the nodes of this subtree, this node included; O(n).
-  // IsAncestorOf: true when this node is a proper ancestor of `node` (so never of itself;
-  // false for null); O(depth of `node`).
+  // Effects: GetChild, the child at index `k` (0 the first), or null past the last;
+  //   GetSubtreeSize, the number of nodes in this subtree, this node included; IsAncestorOf,
+  //   whether this node is a proper ancestor of `node` (so never of itself; false for null).
+  // Complexity: O(min(k, n - k)) for n children; O(n) for the subtree's n nodes; O(depth of
+  //   `node`).
   [[nodiscard]] T* GetChild(std::size_t k) noexcept { return queries::ChildAt(*Self(), k); }
   [[nodiscard]] const T* GetChild(std::size_t k) const noexcept { return queries::ChildAt(*Self(), k); }
   [[nodiscard]] std::size_t GetSubtreeSize() const noexcept { return queries::SubtreeSize(*Self()); }
@@ -434,8 +435,11 @@ class CGenericTree : public Detail::CTreeLinks<T> {
     return {{const_deep_iterator::Over(*Self()), {}}, {}};
   }
 
-  // ---- Walks with depth, leaves, levels and ancestors, as views. Each depth is counted from
-  // this node (0), one step at a time, without GetDepth(); each step is O(1) amortised.
+  // ---- Walks with depth, the leaves and a level of this subtree (each ends where the subtree
+  // ends), and the climb to the root, as views. A depth is counted from this node (0), a
+  // level a step, without GetDepth().
+  // Complexity: a step O(1) amortised over a walk; making a range O(1), but for leaves() and
+  //   level() the steps to their first node.
   // Pre-order, {node, depth}: `for (auto [node, depth] : n.subtree_with_depth())`.
   [[nodiscard]] Detail::CRange<depth_iterator> subtree_with_depth() noexcept { return {depth_iterator::Over(*Self()), {}}; }
   [[nodiscard]] Detail::CRange<const_depth_iterator> subtree_with_depth() const noexcept {
