@@ -37,7 +37,6 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   using EWalkOrder = Detail::EWalkOrder;
   using queries = Detail::CTreeQueries<T>;
   using EDepthWalk = Detail::EDepthWalk;
-  using tree = Detail::CTreeLinks<T>;
 
  public:
   using iterator = Detail::CChildIterator<T>;
@@ -253,7 +252,7 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   // Complexity: O(1 + k) for its k children (their parent links).
   std::unique_ptr<T> UnwrapChild(const_iterator position) noexcept {
     T* const child = ChildAtPosition(position, "UnwrapChild");
-    tree* const next = algorithms::Unlink(*this, child);
+    auto* const next = algorithms::Unlink(*this, child);
     algorithms::MoveRange(*this, next, *child, algorithms::FirstChild(*child), nullptr);
     return std::unique_ptr<T>(child);
   }
