@@ -1,7 +1,8 @@
 // Expression trees on Types::CGenericTree: (2 + 3 * 4) printed in infix and postfix order by
 // visitors on two traversal strategies and evaluated by a third; then a symbolic expression
-// simplified in place (operands inserted, moved and erased while iterating), printed with
-// parentheses from the full-order walk, and drawn as an outline and as a Graphviz graph.
+// simplified in place (operands inserted, moved, unwrapped and erased while iterating),
+// printed with parentheses from the full-order walk, and drawn as an outline and as a
+// Graphviz graph.
 
 #include <loki/Visitor.h>
 
@@ -143,10 +144,9 @@ void SimplifyOperands(CExpression& node) {
     const bool sameOperator = typeid(*operand) == typeid(node);
     const bool single = dynamic_cast<const COperator*>(operand) != nullptr && operand->GetChildCount() == 1;
     if (sameOperator || single) {
-      while (!operand->IsLeaf()) {
-        node.MoveChild(it, operand->GetFirstChild());  // before the operand, in order
-      }
-      it = node.EraseChild(it);
+      const auto next = std::next(it);
+      node.UnwrapChild(it);  // its operands in its place, in order; the emptied operand goes
+      it = next;
     } else if (number != nullptr && number->m_value == op->Identity()) {
       it = node.EraseChild(it);
     } else {
@@ -167,8 +167,8 @@ int main() {
   infix.Traverse(expression.get());
   CPostfixWriter postfix;
   postfix.Traverse(expression.get());
-  // The evaluator works on a copy: Clone() hands the caller a tree it owns.
-  const std::unique_ptr<CExpression> copy(expression->Clone());
+  // The evaluator works on a copy, which CloneUnique hands over owned and typed: a CSum.
+  const std::unique_ptr<CSum> copy = Types::CloneUnique(*expression);
   CEvaluator evaluator;
   evaluator.Traverse(copy.get());
 

@@ -3,7 +3,9 @@
 // Types::CGenericTree<T>: turns the class T that derives from it into a node of an ordered
 // tree that owns its children, with shallow, depth-first (pre-, post-, in- and full-order)
 // and typed iteration. This file is the table of contents of the API; the work is done in
-// tree/detail/ (TreeAlgorithms.h for the links, TreeCopy.h for copying).
+// tree/detail/ (TreeAlgorithms.h for the links, TreeCopy.h for copying, TreeQueries.h for
+// measures). The free functions over trees (Compare.h, CommonAncestor.h, CloneUnique.h,
+// Flatten.h) have headers of their own, included at the end of this one.
 
 #include <cstddef>
 #include <memory>
@@ -13,14 +15,17 @@
 #include <typeinfo>
 #include <utility>
 
+#include "detail/AncestorIterator.h"
 #include "detail/BreadthFirstIterator.h"
 #include "detail/Check.h"
 #include "detail/ChildIterator.h"
+#include "detail/DepthWalkIterator.h"
 #include "detail/FullorderIterator.h"
 #include "detail/NodeStorage.h"
 #include "detail/Range.h"
 #include "detail/TreeAlgorithms.h"
 #include "detail/TreeCopy.h"
+#include "detail/TreeQueries.h"
 #include "detail/TypedIterator.h"
 #include "detail/WalkIterator.h"
 
@@ -34,6 +39,8 @@ template <class T>
 class CGenericTree : public Detail::CTreeLinks<T> {
   using algorithms = Detail::CTreeAlgorithms<T>;
   using EWalkOrder = Detail::EWalkOrder;
+  using queries = Detail::CTreeQueries<T>;
+  using EDepthWalk = Detail::EDepthWalk;
 
  public:
   using iterator = Detail::CChildIterator<T>;
@@ -56,6 +63,19 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   using typed_deep_iterator = Detail::CTypedIterator<deep_iterator, U>;
   template <class U>
   using const_typed_deep_iterator = Detail::CTypedIterator<const_deep_iterator, const U>;
+
+  // Walks that count the depth below their start, the leaves and the levels they find, and
+  // the climb to the root.
+  using depth_iterator = Detail::CDepthWalkIterator<T, EDepthWalk::kPreorder>;
+  using const_depth_iterator = Detail::CDepthWalkIterator<const T, EDepthWalk::kPreorder>;
+  using fullorder_depth_iterator = Detail::CDepthWalkIterator<T, EDepthWalk::kFullorder>;
+  using const_fullorder_depth_iterator = Detail::CDepthWalkIterator<const T, EDepthWalk::kFullorder>;
+  using leaf_iterator = Detail::CDepthWalkIterator<T, EDepthWalk::kLeaves>;
+  using const_leaf_iterator = Detail::CDepthWalkIterator<const T, EDepthWalk::kLeaves>;
+  using level_iterator = Detail::CDepthWalkIterator<T, EDepthWalk::kLevel>;
+  using const_level_iterator = Detail::CDepthWalkIterator<const T, EDepthWalk::kLevel>;
+  using ancestor_iterator = Detail::CAncestorIterator<T>;
+  using const_ancestor_iterator = Detail::CAncestorIterator<const T>;
 
   // Copying a whole tree in place would have to free the old one under whoever holds
   // pointers into it; copies are made by construction (Clone) only.
@@ -194,6 +214,110 @@ class CGenericTree : public Detail::CTreeLinks<T> {
     algorithms::Sort(*this, compare);
   }
 
+  // ---- Reshaping: erase by pointer, emplace at a position, replace, wrap, unwrap, move a
+  // range. Each takes the positions and nodes that the edits above take, with their checks.
+
+  // Requires: `child` is one of this node's children.
+  // Effects: as EraseChild(PositionOf(child)): destroys `child` with its subtree and returns
+  //   the position after it.
+  // Complexity: O(n) for the n nodes destroyed.
+  iterator EraseChild(T* child) noexcept { return EraseChild(const_iterator(CheckChild(child, "EraseChild"), *this)); }
+
+  // Requires: `position` is one of this node's child positions or end().
+  // Effects: constructs a U (T or a class derived from it) from `args`, inserts it before
+  //   `position` and returns it. EmplaceChild(position, args...) is the same call: a first
+  //   argument that is a child iterator of this tree is always the position, never an
+  //   argument of U's constructor. If the allocation or the constructor throws, nothing has
+  //   changed.
+  // Complexity: O(1), besides the construction.
+  template <class U = T, class... TArgs>
+  U& EmplaceChildAt(const_iterator position, TArgs&&... args) {
+    static_assert(std::is_base_of_v<T, U>, "EmplaceChildAt<U>: U must be T or a class derived from T");
+    CheckPosition(position, "EmplaceChildAt");
+    auto child = std::make_unique<U>(std::forward<TArgs>(args)...);
+    U& added = *child;
+    Insert(position, static_cast<T*>(child.release()), "EmplaceChildAt");
+    return added;
+  }
+  template <class U = T, class TPosition, class... TArgs>
+    requires std::is_convertible_v<TPosition, const_iterator>
+  U& EmplaceChild(TPosition&& position, TArgs&&... args) {
+    return EmplaceChildAt<U>(position, std::forward<TArgs>(args)...);
+  }
+
+  // Requires: `position` is one of this node's children (not end()); `replacement` is a
+  //   child as InsertChild takes it: not null, a root, neither this node nor one of its
+  //   ancestors (the last checked in debug builds only).
+  // Effects: puts `replacement` in the place of the child at `position`, and returns that
+  //   child with its subtree, a root now. Nothing is allocated or destroyed.
+  // Complexity: O(1); in debug builds, O(depth) when `replacement` has children.
+  template <class U>
+    requires std::is_convertible_v<U*, T*>
+  std::unique_ptr<T> ReplaceChild(const_iterator position, std::unique_ptr<U>&& replacement) noexcept {
+    T* const old = ChildAtPosition(position, "ReplaceChild");
+    T* const added = CheckNewChild(replacement.release(), "ReplaceChild");
+    algorithms::Insert(*this, algorithms::Unlink(*this, old), added);
+    return std::unique_ptr<T>(old);
+  }
+
+  // Requires: [first, last) is a range of this node's children (its order checked in debug
+  //   builds only); `wrapper` is not null, a root, and neither this node nor one of its
+  //   ancestors (the last checked in debug builds only).
+  // Effects: moves the children in [first, last), with their subtrees and in order, to the
+  //   end of `wrapper`'s children (after any it has), puts `wrapper` where they were and
+  //   returns it. An empty range inserts `wrapper` at `first`. Nothing is allocated.
+  // Complexity: O(1 + k) for the k children wrapped (their parent links); in debug builds,
+  //   O(k + depth) more for the checks.
+  template <class U>
+    requires std::is_convertible_v<U*, T*>
+  U& WrapChildren(const_iterator first, const_iterator last, std::unique_ptr<U>&& wrapper) noexcept {
+    CheckPosition(first, "WrapChildren");
+    CheckRange(*Self(), ChildOrNull(first), last, "WrapChildren");
+    U* const added = CheckNewChild(wrapper.release(), "WrapChildren");
+    algorithms::MoveRange(*added, nullptr, *this, ListPosition(first, *this), ListPosition(last, *this));
+    algorithms::Insert(*this, ListPosition(last, *this), added);
+    return *added;
+  }
+
+  // Requires: `position` is one of this node's children (not end()).
+  // Effects: puts that child's children, with their subtrees and in order, in its place, and
+  //   returns the child, without children now, as a root.
+  // Complexity: O(1 + k) for its k children (their parent links).
+  std::unique_ptr<T> UnwrapChild(const_iterator position) noexcept {
+    T* const child = ChildAtPosition(position, "UnwrapChild");
+    auto* const next = algorithms::Unlink(*this, child);
+    algorithms::MoveRange(*this, next, *child, algorithms::FirstChild(*child), nullptr);
+    return std::unique_ptr<T>(child);
+  }
+
+  // Requires: `position` is one of this node's child positions or end(); [first, last) is a
+  //   range of the children of one node, this one or another, in this tree or another (its
+  //   order checked in debug builds only); neither this node nor one of its ancestors is in
+  //   the range, and `position` is not inside it (both checked in debug builds only).
+  // Effects: moves the children in [first, last), with their subtrees and in order, to
+  //   before `position` under this node. Nothing is copied or allocated; every iterator and
+  //   pointer to a moved node stays valid. Moving a range of this node's children before its
+  //   first child or before `last` leaves it where it is.
+  // Complexity: O(1) among this node's children; O(1 + k) for k children of another node
+  //   (their parent links); in debug builds, O(k + depth) more for the checks. A node holds
+  //   at most 2^32 - 1 children; more stops the program, in every build.
+  void MoveChildren(const_iterator position, iterator first, iterator last) noexcept {
+    CheckPosition(position, "MoveChildren");
+    if (first == last) {
+      return;
+    }
+    GENERICTREE_CHECK(first != iterator(), "MoveChildren", "first is an end() but last is not");
+    T* const firstChild = *first;
+    T& from = *algorithms::Parent(*firstChild);
+    CheckRange(from, firstChild, last, "MoveChildren");
+    GENERICTREE_DEBUG_CHECK(!queries::RangeHoldsAncestorOf(firstChild, ChildOrNull(last), *Self()), "MoveChildren",
+                            "the range holds this node or one of its ancestors");
+    GENERICTREE_DEBUG_CHECK(&from != Self() || position == first ||
+                                !queries::RangeHolds(firstChild, ChildOrNull(last), ChildOrNull(position)),
+                            "MoveChildren", "position is inside the range");
+    algorithms::MoveRange(*this, ListPosition(position, *this), from, firstChild, ListPosition(last, from));
+  }
+
   // Navigation: null where there is no such node. Complexity: O(1), but O(depth) for
   // GetRoot and GetDepth (0 for a root).
   [[nodiscard]] T* GetParent() noexcept { return algorithms::Parent(*Self()); }
@@ -230,6 +354,18 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   [[nodiscard]] const T* NextAfterChild(const T* child) const noexcept {
     return algorithms::NextAfterChild(CheckChild(child, "NextAfterChild"));
   }
+
+  // ---- Measures and ancestry.
+  // Effects: GetChild, the child at index `k` (0 the first), or null past the last;
+  //   GetSubtreeSize, the number of nodes in this subtree, this node included; IsAncestorOf,
+  //   whether this node is a proper ancestor of `node` (so never of itself; false for null).
+  // Complexity: O(min(k, n - k)) for n children; O(n) for the subtree's n nodes; O(depth of
+  //   `node`).
+  [[nodiscard]] T* GetChild(std::size_t k) noexcept { return queries::ChildAt(*Self(), k); }
+  [[nodiscard]] const T* GetChild(std::size_t k) const noexcept { return queries::ChildAt(*Self(), k); }
+  [[nodiscard]] std::size_t GetSubtreeSize() const noexcept { return queries::SubtreeSize(*Self()); }
+  [[nodiscard]] bool IsAncestorOf(const T& node) const noexcept { return queries::IsProperAncestor(*Self(), node); }
+  [[nodiscard]] bool IsAncestorOf(const T* node) const noexcept { return node != nullptr && IsAncestorOf(*node); }
 
   // Shallow iteration: the direct children, in order.
   [[nodiscard]] iterator begin() noexcept { return iterator(GetFirstChild(), *this); }
@@ -331,6 +467,37 @@ class CGenericTree : public Detail::CTreeLinks<T> {
     return {{const_deep_iterator::Over(*Self()), {}}, {}};
   }
 
+  // ---- Walks with depth, the leaves and a level of this subtree (each ends where the subtree
+  // ends), and the climb to the root, as views. A depth is counted from this node (0), a
+  // level a step, without GetDepth().
+  // Complexity: a step O(1) amortised over a walk; making a range O(1), but for leaves() and
+  //   level() the steps to their first node.
+  // Pre-order, {node, depth}: `for (auto [node, depth] : n.subtree_with_depth())`.
+  [[nodiscard]] Detail::CRange<depth_iterator> subtree_with_depth() noexcept { return {depth_iterator::Over(*Self()), {}}; }
+  [[nodiscard]] Detail::CRange<const_depth_iterator> subtree_with_depth() const noexcept {
+    return {const_depth_iterator::Over(*Self()), {}};
+  }
+  // Full order, {node, leaving, depth}: both passes of a node carry its depth.
+  [[nodiscard]] Detail::CRange<fullorder_depth_iterator> fullorder_subtree_with_depth() noexcept {
+    return {fullorder_depth_iterator::Over(*Self()), {}};
+  }
+  [[nodiscard]] Detail::CRange<const_fullorder_depth_iterator> fullorder_subtree_with_depth() const noexcept {
+    return {const_fullorder_depth_iterator::Over(*Self()), {}};
+  }
+  // The leaves of this subtree, in pre-order (this node alone when it is a leaf).
+  [[nodiscard]] Detail::CRange<leaf_iterator> leaves() noexcept { return {leaf_iterator::Over(*Self()), {}}; }
+  [[nodiscard]] Detail::CRange<const_leaf_iterator> leaves() const noexcept { return {const_leaf_iterator::Over(*Self()), {}}; }
+  // The nodes `depth` edges below this node (level(0): this node), left to right. The walk
+  // goes no deeper: the whole of it is O(1 + m) for the m nodes of this subtree down to that
+  // depth.
+  [[nodiscard]] Detail::CRange<level_iterator> level(std::size_t depth) noexcept { return {level_iterator::Over(*Self(), depth), {}}; }
+  [[nodiscard]] Detail::CRange<const_level_iterator> level(std::size_t depth) const noexcept {
+    return {const_level_iterator::Over(*Self(), depth), {}};
+  }
+  // The ancestors, nearest first: the parent, its parent, ... the root; empty for a root.
+  [[nodiscard]] Detail::CRange<ancestor_iterator> ancestors() noexcept { return {ancestor_iterator(GetParent()), {}}; }
+  [[nodiscard]] Detail::CRange<const_ancestor_iterator> ancestors() const noexcept { return {const_ancestor_iterator(GetParent()), {}}; }
+
  protected:
   CGenericTree() noexcept { TakeStorage(); }
 
@@ -420,14 +587,49 @@ class CGenericTree : public Detail::CTreeLinks<T> {
 
   iterator Insert(const_iterator position, T* child, [[maybe_unused]] const char* operation) noexcept {
     CheckPosition(position, operation);
+    CheckNewChild(child, operation);
+    algorithms::Insert(*this, ListPosition(position, *this), child);
+    return iterator(child, *this);
+  }
+
+  // The checks of the reshaping edits.
+
+  // A node about to become a child of this node.
+  template <class U>
+  U* CheckNewChild(U* child, [[maybe_unused]] const char* operation) const noexcept {
     CheckIsAT(operation);
     GENERICTREE_CHECK(child != nullptr, operation, "null child");
     GENERICTREE_CHECK(algorithms::Parent(*child) == nullptr, operation, "child has a parent");
     GENERICTREE_CHECK(child != Self(), operation, "child is this node, its own ancestor");
     GENERICTREE_DEBUG_CHECK(!algorithms::WouldCycle(*this, child), operation, "child is an ancestor of this node");
-    algorithms::Insert(*this, ListPosition(position, *this), child);
-    return iterator(child, *this);
+    return child;
+  }
+
+  // The child at `position`, which must be one of this node's children.
+  T* ChildAtPosition(const_iterator position, [[maybe_unused]] const char* operation) noexcept {
+    CheckPosition(position, operation);
+    GENERICTREE_CHECK(position != end(), operation, "position is end()");
+    return const_cast<T*>(*position);  // a child of this mutable node
+  }
+
+  // [first, last) among `parent`'s children, `first` being one of them or null for the end.
+  static void CheckRange([[maybe_unused]] const T& parent, [[maybe_unused]] const T* first,
+                         [[maybe_unused]] const_iterator last, [[maybe_unused]] const char* operation) noexcept {
+    GENERICTREE_CHECK(IsPositionIn(last, parent), operation, "last is not a position among first's siblings");
+    GENERICTREE_DEBUG_CHECK(queries::IsRange(first, ChildOrNull(last)), operation, "last comes before first");
+  }
+
+  // The child a position stands on; null at the end of a list (a child iterator is equal to
+  // a default one exactly there).
+  static const T* ChildOrNull(const_iterator position) noexcept {
+    return position == const_iterator() ? nullptr : *position;
   }
 };
 
 }  // namespace Types
+
+// The free functions over trees.
+#include "CloneUnique.h"
+#include "CommonAncestor.h"
+#include "Compare.h"
+#include "Flatten.h"

@@ -10,6 +10,11 @@
 // its links only when it steps on, so a visitor may change the tree below the node it visits
 // in the ways the README lists (top to bottom, for example, visits children that a visit
 // appends to its node).
+//
+// Each also walks a const subtree, Traverse(const TNode*), when TNode's Accept can be called
+// on a const node (Loki's const visitable form, BaseVisitable<R, CatchAll, true>): a
+// read-only pass in the same order, with the same downcast at each node. Without a const
+// Accept, a const node given to Traverse is a compile error with a message of its own.
 
 #include <type_traits>
 
@@ -19,6 +24,11 @@
 
 namespace Types {
 
+// A node class whose Accept takes TVisitor on a const node, so that a strategy can walk a
+// const subtree.
+template <class TNode, class TVisitor>
+concept ConstVisitableNode = requires(const TNode& node, TVisitor& visitor) { node.Accept(visitor); };
+
 namespace Detail {
 
 // Traverse's precondition: a node to walk. A null node stops the program in checking builds
@@ -27,6 +37,20 @@ template <class TNode>
 bool IsWalkable(const TNode* node) {
   GENERICTREE_CHECK(node != nullptr, "Traverse", "null node");
   return node != nullptr;
+}
+
+// A const node of class TNode or one derived from it: what a strategy's const pass takes. (A
+// template, so that Traverse(nullptr) still means the mutable pass.)
+template <class TConst, class TNode>
+concept IsConstNodeOf = std::is_const_v<TConst> && std::is_convertible_v<TConst*, const TNode*>;
+
+// The const pass's preconditions: IsWalkable, and a const Accept.
+template <class TNode, class TVisitor>
+bool IsConstPassWalkable(const TNode* node) {
+  static_assert(ConstVisitableNode<TNode, TVisitor>,
+                "a traversal strategy walks a const node only when TNode's Accept is const (Loki: "
+                "BaseVisitable<R, CatchAll, true> and a const Accept)");
+  return IsWalkable(node);
 }
 
 // Hands the concrete visitor behind `strategy` to every node of `walk`.
@@ -64,10 +88,17 @@ class CVisitorTopToBottom {
  public:
   virtual ~CVisitorTopToBottom() = default;
 
-  // Requires: `node` is not null (Detail::IsWalkable).
+  // Requires: `node` is not null (Detail::IsWalkable); for a const node, a const Accept.
   void Traverse(TNode* node) {
     if (Detail::IsWalkable(node)) {
       Detail::VisitAll<TVisitor>(*this, node->subtree());
+    }
+  }
+  template <class TConst>
+    requires Detail::IsConstNodeOf<TConst, TNode>
+  void Traverse(TConst* node) {
+    if (Detail::IsConstPassWalkable<TNode, TVisitor>(node)) {
+      Detail::VisitAll<TVisitor>(*this, static_cast<const TNode*>(node)->subtree());
     }
   }
 };
@@ -78,10 +109,17 @@ class CVisitorBottomToTop {
  public:
   virtual ~CVisitorBottomToTop() = default;
 
-  // Requires: `node` is not null (Detail::IsWalkable).
+  // Requires: `node` is not null (Detail::IsWalkable); for a const node, a const Accept.
   void Traverse(TNode* node) {
     if (Detail::IsWalkable(node)) {
       Detail::VisitAll<TVisitor>(*this, node->postorder_subtree());
+    }
+  }
+  template <class TConst>
+    requires Detail::IsConstNodeOf<TConst, TNode>
+  void Traverse(TConst* node) {
+    if (Detail::IsConstPassWalkable<TNode, TVisitor>(node)) {
+      Detail::VisitAll<TVisitor>(*this, static_cast<const TNode*>(node)->postorder_subtree());
     }
   }
 };
@@ -93,10 +131,17 @@ class CVisitorLeftToRight {
  public:
   virtual ~CVisitorLeftToRight() = default;
 
-  // Requires: `node` is not null (Detail::IsWalkable).
+  // Requires: `node` is not null (Detail::IsWalkable); for a const node, a const Accept.
   void Traverse(TNode* node) {
     if (Detail::IsWalkable(node)) {
       Detail::VisitAll<TVisitor>(*this, node->inorder_subtree());
+    }
+  }
+  template <class TConst>
+    requires Detail::IsConstNodeOf<TConst, TNode>
+  void Traverse(TConst* node) {
+    if (Detail::IsConstPassWalkable<TNode, TVisitor>(node)) {
+      Detail::VisitAll<TVisitor>(*this, static_cast<const TNode*>(node)->inorder_subtree());
     }
   }
 };

@@ -22,6 +22,8 @@ class CBreadthFirstIterator : public CByValueIterator<TValue*> {
   using tree = typename algorithms::template tree_of<TValue>;
 
  public:
+  using pointer = TValue*;  // operator-> reaches the node itself
+
   CBreadthFirstIterator() = default;
 
   // Effects: the level-order walk of `root`'s subtree, standing on `root`.
@@ -38,6 +40,7 @@ class CBreadthFirstIterator : public CByValueIterator<TValue*> {
     GENERICTREE_CHECK(m_current != nullptr, "breadth-first iterator *", "dereferenced at its end");
     return m_current;
   }
+  TValue* operator->() const noexcept { return **this; }
 
   // Strong guarantee: when queueing the current node throws std::bad_alloc, the iterator
   // has not moved.

@@ -23,6 +23,8 @@ class CChildIterator : public CByValueIterator<TValue*, std::bidirectional_itera
   using tree = typename algorithms::template tree_of<TValue>;
 
  public:
+  using pointer = TValue*;  // operator-> reaches the child itself
+
   CChildIterator() = default;
 
   // Effects: the iterator on `child` (null: the end) among the children of `parent`.
@@ -37,6 +39,7 @@ class CChildIterator : public CByValueIterator<TValue*, std::bidirectional_itera
     GENERICTREE_CHECK(m_child != nullptr, "child iterator *", "dereferenced at its end");
     return m_child;
   }
+  TValue* operator->() const noexcept { return **this; }
 
   CChildIterator& operator++() noexcept {
     GENERICTREE_CHECK(m_child != nullptr, "child iterator ++", "stepped at its end");

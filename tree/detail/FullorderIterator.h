@@ -27,6 +27,10 @@ class CFullorderIterator : public CByValueIterator<CFullorderElement<TValue>> {
   using tree = typename algorithms::tree;
 
  public:
+  // A const value, so that `auto& [node, leaving]` binds as well (to the temporary, which lives
+  // through the loop's body).
+  using reference = const CFullorderElement<TValue>;
+
   CFullorderIterator() = default;
 
   // Effects: the walk of `root`'s subtree, entering `root`.
@@ -44,7 +48,7 @@ class CFullorderIterator : public CByValueIterator<CFullorderElement<TValue>> {
         m_root(other.m_root),
         m_leaving(other.m_leaving) {}
 
-  CFullorderElement<TValue> operator*() const noexcept {
+  reference operator*() const noexcept {
     GENERICTREE_CHECK(m_cursor.m_node != nullptr, "fullorder iterator *", "dereferenced at its end");
     return {m_cursor.Node(), m_leaving};
   }

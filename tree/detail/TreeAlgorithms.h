@@ -338,6 +338,42 @@ struct CTreeAlgorithms {
     Link(parent, before, links);
   }
 
+  // Requires: [first, last) are children of `from`, in order (`last` null: to the end of its
+  //   list); `before` is one of `to`'s children or null (the end), and not in the range;
+  //   neither `to` nor one of its ancestors is in the range.
+  // Effects: moves the children of the range, with their subtrees and in order, to before
+  //   `before` in `to`'s list, which may be `from`'s own; moving it before its own first
+  //   child or before `last` leaves it in place.
+  // Complexity: O(1) within one list; O(k) for k children moved to another list, whose parent
+  //   links change. Stops the program, in every build, when `to` would hold more than
+  //   kMaxChildren; it has then rewritten parent links already, which no one sees.
+  static void MoveRange(tree& to, tree* before, tree& from, tree* first, tree* last) noexcept {
+    if (first == last || (&to == &from && (before == first || before == last))) {
+      return;
+    }
+    tree* const back = last != nullptr ? last->m_prevSibling : from.m_lastChild;
+    if (&to != &from) {
+      std::size_t moved = 0;
+      for (tree* child = first; child != last; child = child->m_nextSibling) {
+        child->m_parent = &to;
+        ++moved;
+      }
+      GENERICTREE_LIMIT(moved <= kMaxChildren - to.m_childCount, "CGenericTree",
+                        "a node would hold more than 2^32 - 1 children, the most it can hold");
+      from.m_childCount -= static_cast<std::uint32_t>(moved);
+      to.m_childCount += static_cast<std::uint32_t>(moved);
+    }
+    // Out of `from`'s list: first's predecessor and `last` now name each other.
+    (first->m_prevSibling != nullptr ? first->m_prevSibling->m_nextSibling : from.m_firstChild) = last;
+    (last != nullptr ? last->m_prevSibling : from.m_lastChild) = first->m_prevSibling;
+    // Into `to`'s, as Link does for one child, with `first` and `back` as the two ends.
+    tree*& previous = before != nullptr ? before->m_prevSibling : to.m_lastChild;
+    first->m_prevSibling = previous;
+    back->m_nextSibling = before;
+    (previous != nullptr ? previous->m_nextSibling : to.m_firstChild) = first;
+    previous = back;
+  }
+
   // Effects: the root of `node`'s tree, and the number of edges up to it.
   // Complexity: O(depth).
   template <class TNode>

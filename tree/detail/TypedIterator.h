@@ -24,6 +24,8 @@ class CTypedIterator : public CByValueIterator<TU*> {
                 "a typed walk's U must be the node class T or a class derived from T");
 
  public:
+  using pointer = TU*;  // operator-> reaches the node itself
+
   CTypedIterator() = default;
 
   // Requires: `last` is met by stepping from `current` (or the walk's end, null, is).
@@ -45,6 +47,7 @@ class CTypedIterator : public CByValueIterator<TU*> {
     return nullptr;
 #endif
   }
+  TU* operator->() const { return **this; }
 
   // Requires: the iterator is not at its end.
   CTypedIterator& operator++() {

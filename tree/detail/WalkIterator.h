@@ -21,6 +21,8 @@ class CWalkIterator : public CByValueIterator<TValue*> {
   using tree = typename algorithms::tree;
 
  public:
+  using pointer = TValue*;  // operator-> reaches the node itself
+
   CWalkIterator() = default;
 
   // Effects: the pre-order walk from `node` (null: past the end) to the end of its tree.
@@ -53,6 +55,7 @@ class CWalkIterator : public CByValueIterator<TValue*> {
     }
     return m_cursor.Node();
   }
+  TValue* operator->() const noexcept { return **this; }
 
   // A pre-order step past the end stays there; the other orders have an end to respect.
   CWalkIterator& operator++() noexcept {

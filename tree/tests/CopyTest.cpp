@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "tree/GenericTree.h"
@@ -75,6 +76,26 @@ TEST(Copy, NodeClassesThatCopyATreeOfTheirOwnCopyBothTrees) {
 // Clone() fails at its k-th call, for every k that a copy of the tree makes: the exception
 // reaches the caller, the clones made so far (member trees' too) are gone, and the source is
 // unchanged.
+TEST(Copy, CloneUniqueReturnsAnOwnedCopyOfTheSourcesStaticType) {
+  auto tree = Parse("n0(a1(a3 b4(n6)) b2)");
+  const auto& one = dynamic_cast<const CNodeA&>(*Find(*tree, 1));
+  const int live = CNode::s_live;
+  std::unique_ptr<CNodeA> copy = Types::CloneUnique(one);
+  static_assert(std::is_same_v<decltype(Types::CloneUnique(one)), std::unique_ptr<CNodeA>>);
+  static_assert(std::is_same_v<decltype(Types::CloneUnique(*tree)), std::unique_ptr<CNode>>);
+  EXPECT_EQ(Describe(*copy), "a1(a3 b4(n6))");
+  EXPECT_TRUE(copy->IsRoot()) << "a copy of a node with a parent is a root";
+  EXPECT_EQ(CNode::s_live, live + 4);
+  EXPECT_EQ(Describe(*Types::CloneUnique(*tree)), "n0(a1(a3 b4(n6)) b2)");
+
+  // A failed copy leaves nothing behind, and the source as it was.
+  CNode::s_clonesLeft = 2;
+  EXPECT_THROW(static_cast<void>(Types::CloneUnique(*tree)), std::runtime_error);
+  CNode::s_clonesLeft = -1;
+  EXPECT_EQ(CNode::s_live, live + 4);
+  EXPECT_EQ(Describe(*tree), "n0(a1(a3 b4(n6)) b2)");
+}
+
 TEST(Copy, CopyThatFailsPartWayLeaksNothing) {
   const auto tree = TreeWithAMemberTree();
   const std::string shape = DescribeWithMembers(*tree);

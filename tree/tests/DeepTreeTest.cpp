@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "tree/GenericTree.h"
 #include "tree/tests/SmallStack.h"
@@ -141,3 +144,120 @@ TEST_P(DeepTree, EveryWalkCopyAndDestructionRunsInConstantStack) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, DeepTree, ::testing::ValuesIn(kShapes),
                          [](const ::testing::TestParamInfo<CShape>& shape) { return std::string(shape.param.name); });
+
+namespace {
+
+bool SameNode(const CNode& a, const CNode& b) { return a.m_label == b.m_label && typeid(a) == typeid(b); }
+
+std::unique_ptr<CNode> MakeLabelled(int label) {
+  return label % 2 != 0 ? std::make_unique<CNodeA>(label) : std::make_unique<CNode>(label);
+}
+
+// The first leaf, down the first children: the deepest node of both shapes.
+CNode* Deepest(CNode& root) {
+  CNode* node = &root;
+  while (!node->IsLeaf()) {
+    node = node->GetFirstChild();
+  }
+  return node;
+}
+
+struct CMoreResults {
+  std::size_t deepest = 0, deepestLeaving = 0, atMiddle = 0;
+  std::ptrdiff_t fullorder = 0, leaves = 0, level = 0, ancestors = 0;
+  std::size_t size = 0, middleSize = 0;
+  bool commonIsMiddle = false, ancestry = false, copyEqual = false, mismatchFound = false, rebuiltEqual = false;
+  std::size_t flattened = 0;
+  std::size_t keptAbove = 0, returned = 0;
+  int liveAfterDestruction = -1;
+};
+
+}  // namespace
+
+TEST_P(DeepTree, DepthWalksMeasuresComparisonsAndReshapingRunInConstantStack) {
+  const CShape& shape = GetParam();
+  const bool chain = std::string(shape.name) == "chain";
+  const int live = CNode::s_live;
+  CNode* middle = nullptr;
+  std::unique_ptr<CNode> tree = shape.make(middle);
+  CNode* deepest = Deepest(*tree);
+  const std::size_t deepestDepth = deepest->GetDepth();
+  const std::size_t middleDepth = middle->GetDepth();
+
+  CMoreResults results;
+  TestTree::RunOnSmallStack([&] {
+    const CNode& constTree = *tree;
+    for (const auto [node, depth] : constTree.subtree_with_depth()) {
+      results.deepest = std::max(results.deepest, depth);
+      if (node == middle) {
+        results.atMiddle = depth;
+      }
+    }
+    for (const auto& [node, leaving, depth] : tree->fullorder_subtree_with_depth()) {
+      ++results.fullorder;
+      if (leaving) {
+        results.deepestLeaving = std::max(results.deepestLeaving, depth);
+      }
+    }
+    results.leaves = Size(constTree.leaves());
+    results.level = Size(tree->level(middleDepth));
+    results.ancestors = Size(deepest->ancestors());
+    results.size = constTree.GetSubtreeSize();
+    results.middleSize = middle->GetSubtreeSize();
+    results.commonIsMiddle = Types::LowestCommonAncestor(deepest, middle) == middle;
+    results.ancestry = middle->IsAncestorOf(deepest) && !deepest->IsAncestorOf(middle);
+
+    std::unique_ptr<CNode> copy = Types::CloneUnique(constTree);
+    results.copyEqual = Types::Equal(constTree, *copy, SameNode);
+    const CNode& added = Deepest(*copy)->EmplaceChild(-1);
+    results.mismatchFound =
+        Types::Mismatch(constTree, *copy, SameNode) == std::pair<const CNode*, const CNode*>(nullptr, &added);
+    copy.reset();
+
+    std::vector<std::pair<std::size_t, int>> flat;
+    Types::Flatten(constTree, std::back_inserter(flat), &CNode::m_label);
+    results.flattened = flat.size();
+    std::unique_ptr<CNode> rebuilt = Types::Unflatten(flat.begin(), flat.end(), MakeLabelled);
+    results.rebuiltEqual = Types::Equal(constTree, *rebuilt, SameNode);
+    rebuilt.reset();
+
+    // Edits halfway down, each O(1) or O(the middle node's few children): the middle node
+    // wrapped and unwrapped again, its children moved up to the root and erased there, and
+    // the middle node, alone now, replaced.
+    CNode& parent = *middle->GetParent();
+    CNode& wrapper = parent.WrapChildren(parent.PositionOf(middle), std::next(parent.PositionOf(middle)),
+                                         std::make_unique<CNode>(-2));
+    std::unique_ptr<CNode> emptied = parent.UnwrapChild(parent.PositionOf(&wrapper));
+    const std::size_t moved = middle->GetChildCount();
+    tree->MoveChildren(tree->begin(), middle->begin(), middle->end());
+    for (std::size_t i = 0; i < moved; ++i) {
+      tree->EraseChild(tree->GetFirstChild());
+    }
+    std::unique_ptr<CNode> returned = parent.ReplaceChild(parent.PositionOf(middle), std::make_unique<CNode>(-3));
+    results.keptAbove = tree->GetSubtreeSize();
+    results.returned = returned->GetSubtreeSize();
+    returned.reset();
+    emptied.reset();
+    tree.reset();
+    results.liveAfterDestruction = CNode::s_live;
+  });
+
+  EXPECT_EQ(results.deepest, deepestDepth);
+  EXPECT_EQ(results.deepestLeaving, deepestDepth);
+  EXPECT_EQ(results.atMiddle, middleDepth);
+  EXPECT_EQ(results.fullorder, 2 * kNodes);
+  EXPECT_EQ(results.leaves, chain ? 1 : kNodes / 2);
+  EXPECT_EQ(results.level, chain ? 1 : 2) << "the middle node's level: the chain has one node a level, the comb two";
+  EXPECT_EQ(static_cast<std::size_t>(results.ancestors), deepestDepth);
+  EXPECT_EQ(results.size, static_cast<std::size_t>(kNodes));
+  EXPECT_EQ(static_cast<std::ptrdiff_t>(results.middleSize), shape.fromMiddle);
+  EXPECT_TRUE(results.commonIsMiddle);
+  EXPECT_TRUE(results.ancestry);
+  EXPECT_TRUE(results.copyEqual);
+  EXPECT_TRUE(results.mismatchFound);
+  EXPECT_EQ(results.flattened, static_cast<std::size_t>(kNodes));
+  EXPECT_TRUE(results.rebuiltEqual);
+  EXPECT_EQ(static_cast<std::ptrdiff_t>(results.keptAbove), kNodes - shape.fromMiddle + 1) << "with the replacement";
+  EXPECT_EQ(results.returned, 1u);
+  EXPECT_EQ(results.liveAfterDestruction, live) << "every node destroyed exactly once";
+}

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 #include <ranges>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "tree/GenericTree.h"
@@ -67,8 +69,11 @@ static_assert(IsForwardIteratorOf<CNode::inorder_iterator, CNode*>);
 static_assert(IsForwardIteratorOf<CNode::const_inorder_iterator, const CNode*>);
 static_assert(IsForwardIteratorOf<CNode::breadth_first_iterator, CNode*>);
 static_assert(IsForwardIteratorOf<CNode::const_breadth_first_iterator, const CNode*>);
+// The full-order element comes as a const value, so that `auto&` binds it as well.
 static_assert(std::forward_iterator<CNode::fullorder_iterator> &&
               std::is_same_v<std::iter_reference_t<CNode::const_fullorder_iterator>,
+                             const Types::Detail::CFullorderElement<const CNode>> &&
+              std::is_same_v<std::iter_value_t<CNode::const_fullorder_iterator>,
                              Types::Detail::CFullorderElement<const CNode>>);
 static_assert(IsForwardIteratorOf<CNode::const_deep_iterator, const CNode*>);
 static_assert(IsForwardIteratorOf<CNode::typed_iterator<CNodeA>, CNodeA*>);
@@ -76,7 +81,44 @@ static_assert(IsForwardIteratorOf<CNode::const_typed_iterator<CNodeA>, const CNo
 static_assert(IsForwardIteratorOf<CNode::typed_deep_iterator<CNodeA>, CNodeA*>);
 static_assert(IsForwardIteratorOf<CNode::const_typed_deep_iterator<CNodeA>, const CNodeA*>);
 
+static_assert(IsForwardIteratorOf<CNode::leaf_iterator, CNode*>);
+static_assert(IsForwardIteratorOf<CNode::const_leaf_iterator, const CNode*>);
+static_assert(IsForwardIteratorOf<CNode::level_iterator, CNode*>);
+static_assert(IsForwardIteratorOf<CNode::const_level_iterator, const CNode*>);
+static_assert(IsForwardIteratorOf<CNode::ancestor_iterator, CNode*>);
+static_assert(IsForwardIteratorOf<CNode::const_ancestor_iterator, const CNode*>);
+
+// The walks with depth yield their element as a const value, like the full-order walk.
+template <class I, class TElement>
+constexpr bool IsForwardIteratorOfElement = std::forward_iterator<I> && std::is_same_v<std::iter_value_t<I>, TElement> &&
+                                            std::is_same_v<std::iter_reference_t<I>, const TElement>;
+static_assert(IsForwardIteratorOfElement<CNode::depth_iterator, Types::Detail::CDepthElement<CNode>>);
+static_assert(IsForwardIteratorOfElement<CNode::const_depth_iterator, Types::Detail::CDepthElement<const CNode>>);
+static_assert(
+    IsForwardIteratorOfElement<CNode::fullorder_depth_iterator, Types::Detail::CFullorderDepthElement<CNode>>);
+static_assert(IsForwardIteratorOfElement<CNode::const_fullorder_depth_iterator,
+                                         Types::Detail::CFullorderDepthElement<const CNode>>);
+
+// operator-> reaches the node on every iterator that yields one.
+template <class I, class TValue>
+constexpr bool ArrowReaches = std::is_same_v<decltype(std::declval<const I&>().operator->()), TValue*> &&
+                              std::is_same_v<typename std::iterator_traits<I>::pointer, TValue*>;
+static_assert(ArrowReaches<CNode::iterator, CNode> && ArrowReaches<CNode::const_iterator, const CNode>);
+static_assert(ArrowReaches<CNode::deep_iterator, CNode> && ArrowReaches<CNode::const_deep_iterator, const CNode>);
+static_assert(ArrowReaches<CNode::postorder_iterator, CNode> && ArrowReaches<CNode::const_inorder_iterator, const CNode>);
+static_assert(ArrowReaches<CNode::breadth_first_iterator, CNode> &&
+              ArrowReaches<CNode::const_breadth_first_iterator, const CNode>);
+static_assert(ArrowReaches<CNode::typed_iterator<CNodeA>, CNodeA> &&
+              ArrowReaches<CNode::const_typed_deep_iterator<CNodeA>, const CNodeA>);
+static_assert(ArrowReaches<CNode::leaf_iterator, CNode> && ArrowReaches<CNode::const_level_iterator, const CNode>);
+static_assert(ArrowReaches<CNode::ancestor_iterator, CNode> && ArrowReaches<CNode::const_ancestor_iterator, const CNode>);
+
 static_assert(ConvertsOneWay<CNode::iterator, CNode::const_iterator>);
+static_assert(ConvertsOneWay<CNode::depth_iterator, CNode::const_depth_iterator>);
+static_assert(ConvertsOneWay<CNode::fullorder_depth_iterator, CNode::const_fullorder_depth_iterator>);
+static_assert(ConvertsOneWay<CNode::leaf_iterator, CNode::const_leaf_iterator>);
+static_assert(ConvertsOneWay<CNode::level_iterator, CNode::const_level_iterator>);
+static_assert(ConvertsOneWay<CNode::ancestor_iterator, CNode::const_ancestor_iterator>);
 static_assert(ConvertsOneWay<CNode::deep_iterator, CNode::const_deep_iterator>);
 static_assert(ConvertsOneWay<CNode::postorder_iterator, CNode::const_postorder_iterator>);
 static_assert(ConvertsOneWay<CNode::inorder_iterator, CNode::const_inorder_iterator>);
@@ -103,6 +145,16 @@ static_assert(IsForwardRangeOf<decltype(std::declval<const CNode&>().breadth_fir
 static_assert(std::ranges::borrowed_range<decltype(std::declval<CNode&>().fullorder_subtree())>);
 static_assert(std::ranges::bidirectional_range<decltype(std::declval<CNode&>().children())> &&
               std::ranges::sized_range<decltype(std::declval<const CNode&>().children())>);
+static_assert(IsForwardRangeOf<decltype(std::declval<CNode&>().leaves()), CNode*>);
+static_assert(IsForwardRangeOf<decltype(std::declval<const CNode&>().leaves()), const CNode*>);
+static_assert(IsForwardRangeOf<decltype(std::declval<CNode&>().level(1)), CNode*>);
+static_assert(IsForwardRangeOf<decltype(std::declval<const CNode&>().level(1)), const CNode*>);
+static_assert(IsForwardRangeOf<decltype(std::declval<CNode&>().ancestors()), CNode*>);
+static_assert(IsForwardRangeOf<decltype(std::declval<const CNode&>().ancestors()), const CNode*>);
+static_assert(std::ranges::borrowed_range<decltype(std::declval<CNode&>().subtree_with_depth())> &&
+              std::ranges::view<decltype(std::declval<const CNode&>().subtree_with_depth())>);
+static_assert(std::ranges::borrowed_range<decltype(std::declval<const CNode&>().fullorder_subtree_with_depth())> &&
+              std::ranges::forward_range<decltype(std::declval<CNode&>().fullorder_subtree_with_depth())>);
 static_assert(
     IsForwardRangeOf<decltype(std::declval<CNode&>().typed_children<CNodeA>()), CNodeA*>);
 static_assert(IsForwardRangeOf<decltype(std::declval<const CNode&>().typed_children<CNodeA>()),
@@ -227,4 +279,42 @@ TEST(IteratorConcepts, MutableAndConstFormsCompareEqualAtTheSamePosition) {
   CNode::const_typed_deep_iterator<CNodeA> typed = tree->typed_deep_begin<CNodeA>();
   EXPECT_TRUE(typed == constTree.typed_deep_begin<CNodeA>());
   EXPECT_TRUE(typed != tree->typed_deep_end<CNodeA>());
+}
+
+TEST(IteratorConcepts, ArrowReachesTheNodeOfEveryWalkThatYieldsOne) {
+  auto tree = Parse(TestTree::kDemoShape);
+  const CNode& constTree = *tree;
+  EXPECT_EQ(tree->begin()->m_label, 1);
+  EXPECT_EQ(std::next(constTree.begin())->m_label, 2);
+  EXPECT_EQ(std::next(tree->deep_begin())->m_label, 1);
+  EXPECT_EQ(constTree.postorder_begin()->m_label, 3);
+  EXPECT_EQ(tree->inorder_subtree().begin()->m_label, 3);
+  EXPECT_EQ(std::next(constTree.breadth_first().begin(), 2)->m_label, 2);
+  EXPECT_EQ(std::next(tree->typed_subtree<TestTree::CNodeB>().begin())->m_label, 2);
+  EXPECT_EQ(constTree.typed_begin<CNodeA>()->m_label, 1);
+  EXPECT_EQ(std::next(tree->leaves().begin())->m_label, 4);
+  EXPECT_EQ(constTree.level(2).begin()->m_label, 3);
+  EXPECT_EQ(Find(*tree, 6)->ancestors().begin()->m_label, 2);
+}
+
+TEST(IteratorConcepts, ElementsBindToStructuredBindingsByValueAndByReference) {
+  auto tree = Parse("n0(n1 n2)");
+  std::vector<int> passes;
+  for (auto& [node, leaving] : tree->fullorder_subtree()) {
+    passes.push_back(leaving ? -node->m_label : node->m_label);
+  }
+  for (const auto& [node, leaving] : std::as_const(*tree).fullorder_subtree()) {
+    passes.push_back(leaving ? -node->m_label : node->m_label);
+  }
+  EXPECT_EQ(passes, (std::vector<int>{0, 1, -1, 2, -2, -0, 0, 1, -1, 2, -2, -0}));
+  std::vector<std::size_t> depths;
+  for (auto& [node, depth] : tree->subtree_with_depth()) {
+    depths.push_back(depth);
+    node->m_label += 10;  // the node is the tree's own, mutable through a mutable walk
+  }
+  for (const auto& [node, leaving, depth] : std::as_const(*tree).fullorder_subtree_with_depth()) {
+    depths.push_back(leaving ? 100 + depth : depth);
+  }
+  EXPECT_EQ(depths, (std::vector<std::size_t>{0, 1, 1, 0, 1, 101, 1, 101, 100}));
+  EXPECT_EQ(Labels(tree->subtree()), (std::vector<int>{10, 11, 12}));
 }

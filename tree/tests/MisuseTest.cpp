@@ -47,6 +47,19 @@ struct CFixture {
   CNode& At(int label) const { return *Find(label < 7 ? *m_tree : *m_other, label); }
 };
 
+// A std::unique_ptr that claims a node the tree owns already: the edit must refuse it, and
+// stops the program before the pointer could delete it.
+std::unique_ptr<CNode> Owning(CNode& node) { return std::unique_ptr<CNode>(&node); }
+
+struct CForgotToOverride : CNodeA {
+  using CNodeA::CNodeA;
+};
+
+struct CReturnsNull : CNode {
+  using CNode::CNode;
+  CNode* Clone() const override { return nullptr; }
+};
+
 struct CMisuse {
   const char* name;
   void (*misuse)(const CFixture& f);
@@ -89,6 +102,95 @@ const CMisuse kMisuses[] = {
      "GenericTree: PositionOf: not a child of this node", false},
     {"ask what follows a grandchild", [](const CFixture& f) { static_cast<void>(f.Root().NextAfterChild(&f.At(2))); },
      "GenericTree: NextAfterChild: not a child of this node", false},
+
+    // Reshaping.
+    {"erase a grandchild by pointer", [](const CFixture& f) { f.Root().EraseChild(&f.At(2)); },
+     "GenericTree: EraseChild: not a child of this node", false},
+    {"erase a null child", [](const CFixture& f) { f.Root().EraseChild(static_cast<CNode*>(nullptr)); },
+     "GenericTree: EraseChild: not a child of this node", false},
+    {"emplace before another node's child", [](const CFixture& f) { f.Root().EmplaceChildAt(f.At(1).begin(), 9); },
+     "GenericTree: EmplaceChildAt: position is not one of this node's children", false},
+    {"emplace at another node's end()", [](const CFixture& f) { f.Root().EmplaceChild(f.At(1).end(), 9); },
+     "GenericTree: EmplaceChildAt: position is not one of this node's children", false},
+    {"replace at end()",
+     [](const CFixture& f) { static_cast<void>(f.Root().ReplaceChild(f.Root().end(), std::make_unique<CNode>(9))); },
+     "GenericTree: ReplaceChild: position is end", false},
+    {"replace another node's child",
+     [](const CFixture& f) { static_cast<void>(f.Root().ReplaceChild(f.At(1).begin(), std::make_unique<CNode>(9))); },
+     "GenericTree: ReplaceChild: position is not one of this node's children", false},
+    {"replace with null",
+     [](const CFixture& f) { static_cast<void>(f.Root().ReplaceChild(f.Root().begin(), std::unique_ptr<CNode>())); },
+     "GenericTree: ReplaceChild: null child", false},
+    {"replace with a node that has a parent",
+     [](const CFixture& f) { static_cast<void>(f.Root().ReplaceChild(f.Root().begin(), Owning(f.At(8)))); },
+     "GenericTree: ReplaceChild: child has a parent", false},
+    {"wrap with a node that has a parent",
+     [](const CFixture& f) { f.Root().WrapChildren(f.Root().begin(), f.Root().end(), Owning(f.At(8))); },
+     "GenericTree: WrapChildren: child has a parent", false},
+    {"wrap with null",
+     [](const CFixture& f) { f.Root().WrapChildren(f.Root().begin(), f.Root().end(), std::unique_ptr<CNode>()); },
+     "GenericTree: WrapChildren: null child", false},
+    {"wrap another node's children",
+     [](const CFixture& f) { f.Root().WrapChildren(f.At(1).begin(), f.At(1).end(), std::make_unique<CNode>(9)); },
+     "GenericTree: WrapChildren: position is not one of this node's children", false},
+    {"wrap a range that ends in another list",
+     [](const CFixture& f) { f.Root().WrapChildren(f.Root().begin(), f.At(1).end(), std::make_unique<CNode>(9)); },
+     "GenericTree: WrapChildren: last is not a position among first's siblings", false},
+    {"wrap a range that ends before it starts",
+     [](const CFixture& f) {
+       f.Root().WrapChildren(f.Root().PositionOf(&f.At(3)), f.Root().begin(), std::make_unique<CNode>(9));
+     },
+     "GenericTree: WrapChildren: last comes before first", true},
+    {"wrap under its own root",
+     [](const CFixture& f) { f.At(1).WrapChildren(f.At(1).begin(), f.At(1).end(), Owning(f.Root())); },
+     "GenericTree: WrapChildren: child is an ancestor of this node", true},
+    {"unwrap at end()", [](const CFixture& f) { static_cast<void>(f.Root().UnwrapChild(f.Root().end())); },
+     "GenericTree: UnwrapChild: position is end", false},
+    {"unwrap another node's child", [](const CFixture& f) { static_cast<void>(f.Root().UnwrapChild(f.At(1).begin())); },
+     "GenericTree: UnwrapChild: position is not one of this node's children", false},
+    {"move children before another node's child",
+     [](const CFixture& f) { f.Root().MoveChildren(f.At(7).begin(), f.At(1).begin(), f.At(1).end()); },
+     "GenericTree: MoveChildren: position is not one of this node's children", false},
+    {"move children of a range that ends in another list",
+     [](const CFixture& f) { f.Root().MoveChildren(f.Root().end(), f.At(1).begin(), f.Root().end()); },
+     "GenericTree: MoveChildren: last is not a position among first's siblings", false},
+    {"move children of a range that starts at an end()",
+     [](const CFixture& f) { f.Root().MoveChildren(f.Root().end(), f.At(1).end(), f.At(1).begin()); },
+     "GenericTree: MoveChildren: first is an end", false},
+    {"move children of a range that ends before it starts",
+     [](const CFixture& f) { f.At(7).MoveChildren(f.At(7).end(), f.Root().PositionOf(&f.At(3)), f.Root().begin()); },
+     "GenericTree: MoveChildren: last comes before first", true},
+    {"move children into their own subtree",
+     [](const CFixture& f) { f.At(2).MoveChildren(f.At(2).end(), f.Root().begin(), f.Root().end()); },
+     "GenericTree: MoveChildren: the range holds this node or one of its ancestors", true},
+    {"move children before one of them",
+     [](const CFixture& f) { f.Root().MoveChildren(f.Root().PositionOf(&f.At(3)), f.Root().begin(), f.Root().end()); },
+     "GenericTree: MoveChildren: position is inside the range", true},
+
+    // The new walks at their ends, and the free functions.
+    {"step an ancestor iterator at its end", [](const CFixture& f) { ++f.Root().ancestors().end(); },
+     "GenericTree: ancestor iterator \\+\\+: stepped at its end", false},
+    {"dereference an ancestor iterator at its end",
+     [](const CFixture& f) { static_cast<void>(*std::as_const(f.Root()).ancestors().begin()); },
+     "GenericTree: ancestor iterator \\*: dereferenced at its end", false},
+    {"step a depth walk at its end", [](const CFixture& f) { ++f.Root().subtree_with_depth().end(); },
+     "GenericTree: depth walk iterator \\+\\+: stepped at its end", false},
+    {"dereference a full-order depth walk at its end",
+     [](const CFixture& f) { static_cast<void>(*std::as_const(f.Root()).fullorder_subtree_with_depth().end()); },
+     "GenericTree: depth walk iterator \\*: dereferenced at its end", false},
+    {"step a leaf iterator at its end", [](const CFixture& f) { ++f.Root().leaves().end(); },
+     "GenericTree: leaf iterator \\+\\+: stepped at its end", false},
+    {"dereference an empty level", [](const CFixture& f) { static_cast<void>(*f.Root().level(5).begin()); },
+     "GenericTree: level iterator \\*: dereferenced at its end", false},
+    {"ask the common ancestor of null",
+     [](const CFixture& f) { static_cast<void>(Types::LowestCommonAncestor(&f.Root(), static_cast<CNode*>(nullptr))); },
+     "GenericTree: LowestCommonAncestor: null node", false},
+    {"copy a class that does not override Clone()",
+     [](const CFixture&) { static_cast<void>(Types::CloneUnique(CForgotToOverride(1))); },
+     "GenericTree: CloneUnique: Clone\\(\\) returned an object of another class.*CForgotToOverride", false},
+    {"copy a class whose Clone() returns null", [](const CFixture&) { static_cast<void>(Types::CloneUnique(CReturnsNull(1))); },
+     "GenericTree: CloneUnique: Clone\\(\\) returned null.*CReturnsNull", false},
+
     {"destroy a node that has a parent", [](const CFixture& f) { delete &f.At(3); },
      "GenericTree: ~CGenericTree: destroyed while it has a parent", false},
     {"step a child iterator at its end", [](const CFixture& f) { ++f.Root().end(); },

@@ -7,11 +7,14 @@
 #include <cstddef>
 #include <memory>
 #include <random>
+#include <iterator>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "nodes/Nodes.h"
+#include "tree/GenericTree.h"
 #include "visitors/TraversalStrategies.h"
 #include "visitors/Visitors.h"
 #include "visitors/tests/Recorder.h"
@@ -77,6 +80,45 @@ struct CModel {
     out.push_back(i);
     for (std::size_t c = 1; c < children.size(); ++c) LeftToRight(children[c], out);
   }
+  // Pre-order with each node's depth below i.
+  void PreOrderWithDepth(int i, std::size_t depth, std::vector<std::pair<int, std::size_t>>& out) const {
+    out.emplace_back(i, depth);
+    for (int child : entries[i].children) PreOrderWithDepth(child, depth + 1, out);
+  }
+  std::vector<int> Ancestors(int i) const {
+    std::vector<int> up;
+    for (int p = entries[i].parent; p >= 0; p = entries[p].parent) up.push_back(p);
+    return up;
+  }
+  // The naive lowest common ancestor: the first of b's ancestors (b included) that is one of
+  // a's (a included); -1 for two trees.
+  int CommonAncestor(int a, int b) const {
+    std::vector<int> fromA = Ancestors(a);
+    fromA.insert(fromA.begin(), a);
+    for (int up = b; up >= 0; up = entries[up].parent) {
+      if (std::find(fromA.begin(), fromA.end(), up) != fromA.end()) return up;
+    }
+    return -1;
+  }
+  // The first pair in pre-order where x's and y's subtrees differ in class or shape: true,
+  // with the pair (-1 where a node is missing), or false when they are the same.
+  bool Mismatch(int x, int y, std::pair<int, int>& pair) const {
+    if (entries[x].kind != entries[y].kind) {
+      pair = {x, y};
+      return true;
+    }
+    const std::vector<int>& cx = entries[x].children;
+    const std::vector<int>& cy = entries[y].children;
+    for (std::size_t k = 0; k < std::max(cx.size(), cy.size()); ++k) {
+      if (k >= cx.size() || k >= cy.size()) {
+        pair = {k < cx.size() ? cx[k] : -1, k < cy.size() ? cy[k] : -1};
+        return true;
+      }
+      if (Mismatch(cx[k], cy[k], pair)) return true;
+    }
+    return false;
+  }
+
   // The node after i's subtree in the pre-order of i's whole tree, or -1.
   int After(int i) const {
     std::vector<int> order;
@@ -340,37 +382,230 @@ class RandomForests : public ::testing::Test {
     EXPECT_EQ(Visit<Types::CVisitorBottomToTop>(i), Nodes(postOrder));
     EXPECT_EQ(Visit<Types::CVisitorLeftToRight>(i), Nodes(leftToRight));
   }
+
+  // A root to give the tree in an edit: b's, when b is a root outside a's tree (so giving it
+  // closes no cycle), else a new node of a random class.
+  template <class TBelow>
+  int RootToGive(int a, int b, TBelow& below) {
+    if (m_model.entries[b].parent < 0 && m_model.Root(a) != b) return b;
+    const char kind = "b12"[below(3)];
+    return Add(Make(kind), kind);
+  }
+
+  // A live node with two children or more, from a random start; else `fallback`.
+  template <class TBelow>
+  int RandomParent(int fallback, TBelow& below) const {
+    const int count = static_cast<int>(m_model.entries.size());
+    const int start = below(count);
+    for (int step = 0; step < count; ++step) {
+      const int i = (start + step) % count;
+      if (m_model.entries[i].alive && m_model.entries[i].children.size() >= 2) return i;
+    }
+    return fallback;
+  }
+
+  // A random range [first, last) of i's children, as indices into them; one in eight empty.
+  template <class TBelow>
+  std::pair<std::size_t, std::size_t> RandomRange(int i, TBelow& below) const {
+    const int count = static_cast<int>(m_model.entries[i].children.size());
+    if (count == 0 || below(8) == 0) {
+      const auto at = static_cast<std::size_t>(below(count + 1));
+      return {at, at};
+    }
+    const int first = below(count);
+    return {static_cast<std::size_t>(first), static_cast<std::size_t>(first + 1 + below(count - first))};
+  }
+  CNodeBase::iterator ChildPosition(int parent, std::size_t index) {
+    const std::vector<int>& children = m_model.entries[parent].children;
+    return index == children.size() ? NodeAt(parent).end() : NodeAt(parent).PositionOf(&NodeAt(children[index]));
+  }
+
+  // One random reshaping edit of node a (and node b) on the forest and on the model alike.
+  template <class TBelow>
+  void Reshape(int choice, int a, int b, TBelow& below) {
+    const int parent = m_model.entries[a].parent;
+    if (choice < 12) {  // a erased by pointer
+      if (parent < 0) return;
+      NodeAt(parent).EraseChild(&NodeAt(a));
+      m_model.Kill(a);
+      m_model.Unlink(a);
+    } else if (choice < 25) {  // a new node emplaced before a random child of b
+      const int before = RandomPosition(b, below);
+      const char kind = "b12"[below(3)];
+      CNodeBase* node = kind == '1' ? &NodeAt(b).EmplaceChildAt<CNodeDerived1>(PositionIn(b, before))
+                        : kind == '2' ? static_cast<CNodeBase*>(&NodeAt(b).EmplaceChild<CNodeDerived2>(PositionIn(b, before)))
+                                      : &NodeAt(b).EmplaceChild(PositionIn(b, before));
+      m_model.entries.push_back({node, kind, -1, {}});
+      m_roots.resize(m_model.entries.size());
+      m_model.Link(static_cast<int>(m_model.entries.size()) - 1, b, before);
+    } else if (choice < 40) {  // a replaced by a root
+      if (parent < 0) return;
+      const int given = RootToGive(a, b, below);
+      m_roots[a] = NodeAt(parent).ReplaceChild(NodeAt(parent).PositionOf(&NodeAt(a)), std::move(m_roots[given]));
+      std::replace(m_model.entries[parent].children.begin(), m_model.entries[parent].children.end(), a, given);
+      m_model.entries[given].parent = parent;
+      m_model.entries[a].parent = -1;
+    } else if (choice < 55) {  // a range of b's children, or of another node's, wrapped in a root
+      b = choice < 48 ? RandomParent(b, below) : b;
+      const auto [first, last] = RandomRange(b, below);
+      const int given = RootToGive(b, a, below);
+      CNodeBase& wrapper = NodeAt(b).WrapChildren(ChildPosition(b, first), ChildPosition(b, last), std::move(m_roots[given]));
+      EXPECT_EQ(&wrapper, &NodeAt(given));
+      std::vector<int>& children = m_model.entries[b].children;
+      const std::vector<int> range(children.begin() + static_cast<std::ptrdiff_t>(first), children.begin() + static_cast<std::ptrdiff_t>(last));
+      children.erase(children.begin() + static_cast<std::ptrdiff_t>(first), children.begin() + static_cast<std::ptrdiff_t>(last));
+      children.insert(children.begin() + static_cast<std::ptrdiff_t>(first), given);
+      m_model.entries[given].parent = b;
+      for (int child : range) {
+        m_model.entries[given].children.push_back(child);
+        m_model.entries[child].parent = given;
+      }
+    } else if (choice < 70) {  // a unwrapped, or a leaf's parent
+      if (parent < 0) return;
+      const int grandparent = m_model.entries[parent].parent;
+      if (m_model.entries[a].children.empty() && grandparent >= 0) {
+        Reshape(choice, parent, b, below);
+        return;
+      }
+      m_roots[a] = NodeAt(parent).UnwrapChild(NodeAt(parent).PositionOf(&NodeAt(a)));
+      std::vector<int>& siblings = m_model.entries[parent].children;
+      const auto at = siblings.erase(std::find(siblings.begin(), siblings.end(), a));
+      siblings.insert(at, m_model.entries[a].children.begin(), m_model.entries[a].children.end());
+      for (int child : m_model.entries[a].children) m_model.entries[child].parent = parent;
+      m_model.entries[a].children.clear();
+      m_model.entries[a].parent = -1;
+    } else {  // a range from a on, or of a's children, moved before a random child of b, in any tree
+      const int source = choice < 80 ? RandomParent(a, below) : parent >= 0 && choice < 90 ? parent : a;
+      std::vector<int>& from = m_model.entries[source].children;
+      auto [first, last] = RandomRange(source, below);
+      if (source == parent) {
+        first = static_cast<std::size_t>(std::find(from.begin(), from.end(), a) - from.begin());
+        last = first + 1 + static_cast<std::size_t>(below(static_cast<int>(from.size() - first)));
+      }
+      const std::vector<int> range(from.begin() + static_cast<std::ptrdiff_t>(first), from.begin() + static_cast<std::ptrdiff_t>(last));
+      for (int node : range) {
+        if (m_model.IsInSubtree(b, node)) return;  // b would be below the range it takes in
+      }
+      const int before = RandomPosition(b, below);
+      if (std::find(range.begin(), range.end(), before) != range.end() && before != range.front()) return;
+      NodeAt(b).MoveChildren(PositionIn(b, before), ChildPosition(source, first), ChildPosition(source, last));
+      if (range.empty() || before == range.front()) return;
+      for (int node : range) m_model.Unlink(node);
+      for (int node : range) m_model.Link(node, b, before);
+    }
+  }
+
+  // The new walks and measures from node i, and comparisons with a few other nodes.
+  void CheckQueriesFrom(int i) {
+    SCOPED_TRACE("queries from node " + std::to_string(i));
+    const CModel::CEntry& entry = m_model.entries[i];
+    CNodeBase& node = *entry.node;
+    const CNodeBase& constNode = node;
+
+    std::vector<std::pair<int, std::size_t>> withDepth;
+    m_model.PreOrderWithDepth(i, 0, withDepth);
+    std::vector<std::pair<int, std::size_t>> walked;
+    for (auto [passed, depth] : constNode.subtree_with_depth()) walked.emplace_back(IndexOf(passed), depth);
+    EXPECT_EQ(walked, withDepth);
+    std::size_t deepest = 0, passes = 0;
+    for (auto [passed, leaving, depth] : node.fullorder_subtree_with_depth()) {
+      ++passes;
+      EXPECT_EQ(depth, passed->GetDepth() - node.GetDepth());
+      deepest = std::max(deepest, depth);
+    }
+    EXPECT_EQ(passes, 2 * withDepth.size());
+    std::vector<int> leaves;
+    for (auto [index, depth] : withDepth) {
+      if (m_model.entries[index].children.empty()) leaves.push_back(index);
+    }
+    EXPECT_EQ(Walk(node.leaves().begin(), node.leaves().end()), Nodes(leaves));
+    for (std::size_t level = 0; level <= deepest + 1; ++level) {
+      std::vector<int> atLevel;
+      for (auto [index, depth] : withDepth) {
+        if (depth == level) atLevel.push_back(index);
+      }
+      EXPECT_EQ(Walk(constNode.level(level).begin(), constNode.level(level).end()), Nodes(atLevel)) << "level " << level;
+    }
+    EXPECT_EQ(Walk(constNode.ancestors().begin(), constNode.ancestors().end()), Nodes(m_model.Ancestors(i)));
+    for (std::size_t k = 0; k <= entry.children.size(); ++k) {
+      EXPECT_EQ(node.GetChild(k), k < entry.children.size() ? m_model.entries[entry.children[k]].node : nullptr);
+    }
+    EXPECT_EQ(node.GetSubtreeSize(), withDepth.size());
+
+    // The node's flattened form is the model's pre-order with depths, and builds it back.
+    std::vector<std::pair<std::size_t, char>> flat;
+    Types::Flatten(node, std::back_inserter(flat), [&](const CNodeBase& n) { return m_model.entries[IndexOf(&n)].kind; });
+    ASSERT_EQ(flat.size(), withDepth.size());
+    for (std::size_t k = 0; k < flat.size(); ++k) {
+      EXPECT_EQ(flat[k], std::make_pair(withDepth[k].second, m_model.entries[withDepth[k].first].kind));
+    }
+    const std::unique_ptr<CNodeBase> rebuilt = Types::Unflatten(flat.begin(), flat.end(), Make);
+    EXPECT_TRUE(Types::Equal(node, *rebuilt, SameClass));
+
+    const int count = static_cast<int>(m_model.entries.size());
+    for (int step = 1, checked = 0; step < count && checked < 8; ++step) {
+      const int j = (i + step) % count;
+      if (!m_model.entries[j].alive) continue;
+      ++checked;
+      const CNodeBase& other = *m_model.entries[j].node;
+      const int common = m_model.CommonAncestor(i, j);
+      EXPECT_EQ(Types::LowestCommonAncestor(&constNode, &other), common < 0 ? nullptr : m_model.entries[common].node);
+      EXPECT_EQ(node.IsAncestorOf(other), common == i) << "with node " << j;
+      std::pair<int, int> expected{-1, -1};
+      const bool differ = m_model.Mismatch(i, j, expected);
+      const auto [x, y] = Types::Mismatch(constNode, other, SameClass);
+      EXPECT_EQ(x, expected.first < 0 ? nullptr : m_model.entries[expected.first].node) << "with node " << j;
+      EXPECT_EQ(y, expected.second < 0 ? nullptr : m_model.entries[expected.second].node) << "with node " << j;
+      EXPECT_EQ(Types::Equal(constNode, other, SameClass), !differ) << "with node " << j;
+    }
+  }
+
+  static bool SameClass(const CNodeBase& a, const CNodeBase& b) { return typeid(a) == typeid(b); }
+
+  // 300 random forests, each edited at random and checked after every edit, then walked from
+  // every node. With `reshaping`, half the edits are reshaping ones (and the forest stops
+  // growing at 120 nodes), and every query is checked from every node too.
+  void RunForests(bool reshaping) {
+    constexpr int kForests = 300;
+    for (int seed = 1; seed <= kForests; ++seed) {
+      SCOPED_TRACE("seed " + std::to_string(seed));
+      std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
+      auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+      m_roots.clear();
+      m_model = {};
+
+      const int size = 1 + below(40);
+      for (int i = 0; i < size; ++i) {
+        const char kind = "b12"[below(3)];
+        Add(Make(kind), kind);
+      }
+      const int operations = size * 3;
+      for (int step = 0; step < operations && (!reshaping || m_model.entries.size() < 120); ++step) {
+        const int a = RandomAlive(below);
+        const int b = RandomAlive(below);
+        if (a < 0) break;
+        if (!reshaping || below(2) == 0) {
+          Edit(below(100), a, b, below);
+        } else {
+          Reshape(below(100), a, b, below);
+        }
+        CheckStructure();
+      }
+      for (int i = 0; i < static_cast<int>(m_model.entries.size()); ++i) {
+        if (!m_model.entries[i].alive) continue;
+        CheckEveryWalkFrom(i);
+        if (reshaping) CheckQueriesFrom(i);
+      }
+      if (HasFailure()) {
+        break;
+      }
+    }
+  }
 };
 
 }  // namespace
 
-TEST_F(RandomForests, EveryEditAndWalkMatchesTheModel) {
-  constexpr int kForests = 300;
-  for (int seed = 1; seed <= kForests; ++seed) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
-    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    m_roots.clear();
-    m_model = {};
+TEST_F(RandomForests, EveryEditAndWalkMatchesTheModel) { RunForests(false); }
 
-    const int size = 1 + below(40);
-    for (int i = 0; i < size; ++i) {
-      const char kind = "b12"[below(3)];
-      Add(Make(kind), kind);
-    }
-    const int operations = size * 3;
-    for (int step = 0; step < operations; ++step) {
-      const int a = RandomAlive(below);
-      const int b = RandomAlive(below);
-      if (a < 0) break;
-      Edit(below(100), a, b, below);
-      CheckStructure();
-    }
-    for (int i = 0; i < static_cast<int>(m_model.entries.size()); ++i) {
-      if (m_model.entries[i].alive) CheckEveryWalkFrom(i);
-    }
-    if (HasFailure()) {
-      break;
-    }
-  }
-}
+// The same forests, edited by the reshaping edits as well, and every query checked too.
+TEST_F(RandomForests, EveryReshapeAndQueryMatchesTheModel) { RunForests(true); }

@@ -1,0 +1,16 @@
+// Building a child at a position, of a class that is not the node class nor derived from it.
+#include "tree/GenericTree.h"
+
+struct CNode : Types::CGenericTree<CNode> {
+  virtual ~CNode() = default;
+  CNode* Clone() const override { return new CNode(*this); }
+};
+
+struct CUnrelated {
+  virtual ~CUnrelated() = default;
+};
+
+int main() {
+  CNode node;
+  node.EmplaceChildAt<CUnrelated>(node.begin());
+}
