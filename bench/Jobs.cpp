@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <regex>
 #include <set>
+#include <string_view>
 
+#include "bench/Arenas.h"
 #include "bench/Warmup.h"
 
 std::string JobName(const std::string& contender, const std::string& operation, EShape shape, std::size_t size) {
@@ -38,7 +40,12 @@ void RunJob(const CJob& job, const CSettings& settings, benchmark::BenchmarkRepo
   const std::size_t iterations = std::max<std::size_t>(1, settings.nodesPerAllocatingRun / job.size);
   // Room for every tree the job makes (the allocating bodies keep one more than they time),
   // at 128 bytes a node, more than either contender takes.
-  WarmHeap(128 * job.size * (job.operation->allocates ? iterations + 2 : 1));
+  // A job whose nodes live in a resource (Arenas.h) takes them from an arena of its own,
+  // reserved and touched now, at 96 bytes a node (a bench node and its header take 72).
+  const std::string_view contender = job.operation->contender;
+  const bool inResource = contender == "arena" || contender == "pool";
+  ReserveArena(inResource ? 96 * job.size * (iterations + 2) : 0);
+  WarmHeap(inResource ? 0 : 128 * job.size * (job.operation->allocates ? iterations + 2 : 1));
   // The recursive floors (walks, copy) take up to about 160 bytes of stack a level; twice that.
   WarmStack(320 * DepthOf(parents));
   auto* timed = benchmark::RegisterBenchmark(

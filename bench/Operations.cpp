@@ -1,5 +1,6 @@
 #include "bench/Operations.h"
 
+#include "bench/Arenas.h"
 #include "bench/BenchNodes.h"
 #include "bench/Contenders.h"
 #include "bench/CountingVisitor.h"
@@ -9,6 +10,8 @@
 namespace {
 
 using CLibrary = CLibraryOf<CBenchNode, MakeBenchNode>;
+using CArena = CLibraryIn<ArenaResource>;
+using CPool = CLibraryIn<PoolResource>;
 using CRecursivelyCopied = CCopiedBy<CLibrary, CopyRecursive<CBenchNode>>;
 
 std::vector<CComparison> MakeComparisons() {
@@ -23,16 +26,26 @@ std::vector<CComparison> MakeComparisons() {
   const COperation topToBottom{"demo", "top to bottom", BenchWalk<CDemo, CountVisits<Types::CVisitorTopToBottom>>, false};
   const COperation postorder{"library", "post-order", BenchWalk<CLibrary, SumPostorderSubtree<CBenchNode>>, false};
   const COperation clone{"library", "Clone()", BenchCopy<CLibrary>, true};
+  const COperation destroy{"library", "destroy", BenchDestroy<CLibrary>, true};
+  const COperation pointerBuild{"pointer", "build", BenchBuild<CPointer>, true};
+  const COperation pointerCopy{"pointer", "copy", BenchCopy<CPointer>, true};
+  const COperation pointerDestroy{"pointer", "destroy", BenchDestroy<CPointer>, true};
+  const COperation arenaBuild{"arena", "build", BenchBuild<CArena>, true};
+  const COperation arenaClone{"arena", "Clone()", BenchCopy<CArena>, true};
+  const COperation arenaDestroy{"arena", "destroy", BenchDestroy<CArena>, true};
+  const COperation poolBuild{"pool", "build", BenchBuild<CPool>, true};
+  const COperation poolClone{"pool", "Clone()", BenchCopy<CPool>, true};
+  const COperation poolDestroy{"pool", "destroy", BenchDestroy<CPool>, true};
   return {
-      {build, {"pointer", "build", BenchBuild<CPointer>, true}},
+      {build, pointerBuild},
       {preorder, iterativePreorder},
       {preorder, recursivePreorder},
       {postorder, {"pointer", "post-order", BenchWalk<CPointer, SumPostorder>, false}},
       {postorder, {"library", "recursive post-order", BenchWalk<CLibrary, SumPostorderRecursive<CBenchNode>>, false}},
       {{"library", "typed deep", BenchWalk<CLibrary, SumTypedSubtree<CBenchNode1, CBenchNode>>, false}, preorder},
-      {clone, {"pointer", "copy", BenchCopy<CPointer>, true}},
+      {clone, pointerCopy},
       {clone, {"library", "recursive copy", BenchCopy<CRecursivelyCopied>, true}},
-      {{"library", "destroy", BenchDestroy<CLibrary>, true}, {"pointer", "destroy", BenchDestroy<CPointer>, true}},
+      {destroy, pointerDestroy},
       {{"demo", "build", BenchBuild<CDemo>, true}, build},
       {topToBottom, accepts},
       {{"demo", "bottom to top", BenchWalk<CDemo, CountVisits<Types::CVisitorBottomToTop>>, false}, accepts},
@@ -40,6 +53,19 @@ std::vector<CComparison> MakeComparisons() {
       {topToBottom, acceptLoop},
       {acceptLoop, wideAccepts},
       {wideAccepts, accepts},
+      {arenaBuild, build},
+      {arenaBuild, pointerBuild},
+      {arenaClone, clone},
+      {arenaClone, pointerCopy},
+      {arenaDestroy, destroy},
+      {arenaDestroy, pointerDestroy},
+      {arenaDestroy, preorder},
+      {poolBuild, build},
+      {poolBuild, pointerBuild},
+      {poolClone, clone},
+      {poolClone, pointerCopy},
+      {poolDestroy, destroy},
+      {poolDestroy, pointerDestroy},
       {HardenedBuild(), build},
       {HardenedPreorder(), preorder},
   };

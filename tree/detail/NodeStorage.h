@@ -64,8 +64,10 @@ inline thread_local std::pmr::memory_resource* t_offeredResource = nullptr;
 // which can then tell from this that the storage it is given is in a resource, without
 // reading the dead node. A stack, for a destructor that deletes another node of a resource
 // after the tree part's (a base of the node class declared before the tree, say).
+// The latest stands apart, since it is the one the next deallocation looks for.
 inline constexpr std::size_t kDestroyedDepth = 16;
-inline thread_local std::uintptr_t t_destroyedParts[kDestroyedDepth] = {};
+inline thread_local std::uintptr_t t_destroyedPart = 0;
+inline thread_local std::uintptr_t t_destroyedParts[kDestroyedDepth] = {};  // those before it
 inline thread_local std::size_t t_destroyedCount = 0;
 
 inline bool Contains(std::uintptr_t begin, std::size_t size, const void* part) noexcept {
@@ -116,10 +118,13 @@ inline void GlobalDelete(void* node, [[maybe_unused]] std::size_t size, std::siz
 // Effects: notes that the tree part `part` of a node in a resource is destroyed, for
 //   Deallocate. Stops the program when destructors nest deeper than kDestroyedDepth.
 inline void NoteDestroyedInResource(const void* part) noexcept {
-  if (t_destroyedCount == kDestroyedDepth) {
-    Fail("~CGenericTree", "destructors that delete nodes in a resource nest too deep");
+  if (t_destroyedPart != 0) [[unlikely]] {
+    if (t_destroyedCount == kDestroyedDepth) {
+      Fail("~CGenericTree", "destructors that delete nodes in a resource nest too deep");
+    }
+    t_destroyedParts[t_destroyedCount++] = t_destroyedPart;
   }
-  t_destroyedParts[t_destroyedCount++] = reinterpret_cast<std::uintptr_t>(part);
+  t_destroyedPart = reinterpret_cast<std::uintptr_t>(part);
 }
 
 // Effects: releases the storage of a node of `size` bytes and `alignment`, whole or (when a
@@ -129,14 +134,23 @@ inline void NoteDestroyedInResource(const void* part) noexcept {
 // Complexity: O(1) for the heap; O(k) for the k destructions nested meanwhile.
 inline void Deallocate(void* node, std::size_t size, std::size_t alignment) noexcept {
   const auto begin = reinterpret_cast<std::uintptr_t>(node);
-  for (std::size_t i = t_destroyedCount; i-- > 0;) {
-    if (Contains(begin, size, reinterpret_cast<const void*>(t_destroyedParts[i]))) {
-      t_destroyedParts[i] = t_destroyedParts[--t_destroyedCount];
-      GENERICTREE_CHECK(HeaderOf(node).m_size == size, "delete",
-                        "the header before a node in a memory resource is not the one it was made with");
-      DeallocateIn(node, alignment);
-      return;
+  std::uintptr_t* found = nullptr;
+  if (Contains(begin, size, reinterpret_cast<const void*>(t_destroyedPart))) {
+    found = &t_destroyedPart;
+  } else {
+    for (std::size_t i = t_destroyedCount; i-- > 0 && found == nullptr;) {
+      if (Contains(begin, size, reinterpret_cast<const void*>(t_destroyedParts[i]))) {
+        found = &t_destroyedParts[i];
+      }
     }
+  }
+  if (found != nullptr) {
+    *found = t_destroyedPart;  // the latest takes the place of the one found, and the
+    t_destroyedPart = t_destroyedCount != 0 ? t_destroyedParts[--t_destroyedCount] : 0;  // one before the latest
+    GENERICTREE_CHECK(HeaderOf(node).m_size == size, "delete",
+                      "the header before a node in a memory resource is not the one it was made with");
+    DeallocateIn(node, alignment);
+    return;
   }
   if (t_pendingNode.m_begin == begin) [[unlikely]] {
     t_pendingNode = {};

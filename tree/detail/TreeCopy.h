@@ -15,6 +15,7 @@
 #include <memory_resource>
 #include <typeinfo>
 
+#include "Attributes.h"
 #include "Check.h"
 #include "NodeStorage.h"
 #include "TreeAlgorithms.h"
@@ -79,7 +80,8 @@ class CTreeCopy {
     CContext& m_context;
   };
 
-  static void CopyWalk(tree& copy, const T& source, std::pmr::memory_resource* resource) {
+  // Out of line: the copy constructor, inlined into every Clone(), keeps only the adoption.
+  GENERICTREE_NOINLINE static void CopyWalk(tree& copy, const T& source, std::pmr::memory_resource* resource) {
     CContext context;
     context.m_resource = resource;
     const CScope scope(context);
