@@ -227,14 +227,14 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   // Effects: constructs a U (T or a class derived from it) from `args`, inserts it before
   //   `position` and returns it. EmplaceChild(position, args...) is the same call: a first
   //   argument that is a child iterator of this tree is always the position, never an
-  //   argument of U's constructor. If the allocation or the constructor throws, nothing has
-  //   changed.
+  //   argument of U's constructor. The new node lives where this one does, as with
+  //   EmplaceChild. If the allocation or the constructor throws, nothing has changed.
   // Complexity: O(1), besides the construction.
   template <class U = T, class... TArgs>
   U& EmplaceChildAt(const_iterator position, TArgs&&... args) {
     static_assert(std::is_base_of_v<T, U>, "EmplaceChildAt<U>: U must be T or a class derived from T");
     CheckPosition(position, "EmplaceChildAt");
-    auto child = std::make_unique<U>(std::forward<TArgs>(args)...);
+    auto child = MakeBeside<U>(std::forward<TArgs>(args)...);
     U& added = *child;
     Insert(position, static_cast<T*>(child.release()), "EmplaceChildAt");
     return added;
@@ -508,7 +508,10 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   // base part: T is not constructed yet, so the conversion to T* waits until GetParent() is
   // asked.
   CGenericTree(const CGenericTree& other) : Detail::CTreeLinks<T>() {
-    Detail::CTreeCopy<T>::CopyChildren(*this, other, TakeStorage());
+    std::pmr::memory_resource* const resource = TakeStorage();
+    Detail::CConstructionNote note(this, resource != nullptr);
+    Detail::CTreeCopy<T>::CopyChildren(*this, other, resource);
+    note.Done();
   }
 
   // Takes `other`'s children, in order, with their subtrees, leaving it none; the new node is

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "nodes/Nodes.h"
+#include "tree/CloneUnique.h"
 #include "tree/Resource.h"
 
 namespace {
@@ -79,9 +80,10 @@ TEST(ConcurrentCopy, TwoThreadsCopyingAtOnceMakeExactCopiesWithUniqueIdentifiers
   EXPECT_EQ(ids.size(), nodes) << "no identifier given twice";
 }
 
-// Two threads, each building, editing and destroying trees in a memory resource of its own:
+// Two threads, each building, editing, copying and destroying trees in a memory resource of
+// its own:
 // the records of where a node's storage comes from are each thread's own.
-TEST(ConcurrentCopy, TwoThreadsBuildAndDestroyTreesInTwoResourcesAtOnce) {
+TEST(ConcurrentCopy, TwoThreadsBuildCopyAndDestroyTreesInTwoResourcesAtOnce) {
   constexpr int kRounds = 20;
   constexpr std::size_t kNodes = 2'000;
   std::pmr::unsynchronized_pool_resource pools[2];
@@ -96,7 +98,8 @@ TEST(ConcurrentCopy, TwoThreadsBuildAndDestroyTreesInTwoResourcesAtOnce) {
                                    : &parent.EmplaceChild<CNodeDerived2>());
       }
       nodes[1]->ClearChildren();
-      shapes[which] = Shape(*root);
+      const auto copy = Types::CloneUnique(*root);
+      shapes[which] = Shape(*copy);
     }
   };
   std::thread first(work, 0);

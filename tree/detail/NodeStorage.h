@@ -127,6 +127,25 @@ inline void NoteDestroyedInResource(const void* part) noexcept {
   t_destroyedPart = reinterpret_cast<std::uintptr_t>(part);
 }
 
+// While a tree part's copy constructor runs (the copy of its subtree can throw): if it is
+// left by an exception, its destructor will not run to tell the deallocation function that
+// follows where the storage came from, so this tells it.
+class CConstructionNote {
+ public:
+  CConstructionNote(const void* part, bool inResource) noexcept : m_part(inResource ? part : nullptr) {}
+  CConstructionNote(const CConstructionNote&) = delete;
+  CConstructionNote& operator=(const CConstructionNote&) = delete;
+  ~CConstructionNote() {
+    if (m_part != nullptr) {
+      NoteDestroyedInResource(m_part);
+    }
+  }
+  void Done() noexcept { m_part = nullptr; }
+
+ private:
+  const void* m_part;
+};
+
 // Effects: releases the storage of a node of `size` bytes and `alignment`, whole or (when a
 //   constructor threw) never finished, to where it came from: to its resource when the tree
 //   part of a node in a resource, just destroyed, lies in it, or when it is the pending node

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "tree/CloneUnique.h"
 #include "tree/GenericTree.h"
 #include "tree/Resource.h"
 #include "tree/tests/CountingResource.h"
@@ -35,8 +36,18 @@ void* operator new(std::size_t size) {
   }
   throw std::bad_alloc();
 }
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  ++g_globalNews;
+  const auto align = static_cast<std::size_t>(alignment);
+  if (void* storage = std::aligned_alloc(align, (size + align - 1) / align * align)) {
+    return storage;
+  }
+  throw std::bad_alloc();
+}
 void operator delete(void* storage) noexcept { std::free(storage); }
 void operator delete(void* storage, std::size_t) noexcept { std::free(storage); }
+void operator delete(void* storage, std::align_val_t) noexcept { std::free(storage); }
+void operator delete(void* storage, std::size_t, std::align_val_t) noexcept { std::free(storage); }
 
 namespace {
 
@@ -144,6 +155,64 @@ TEST(Resource, EachNodeKeepsItsOwnStorageWhereverItGoes) {
   EXPECT_EQ(b.Live(), 0u);
 }
 
+// A copy goes where its source lives, or where the caller says; Clone() itself, a plain new,
+// copies to the heap.
+TEST(Resource, ACopyGoesWhereItsSourceLivesOrWhereTheCallerSays) {
+  CCountingResource a;
+  CCountingResource b;
+  const auto tree = Build(a);
+  std::size_t news = g_globalNews;
+  const auto same = Types::CloneUnique(*tree);
+  EXPECT_EQ(g_globalNews, news);
+  EXPECT_EQ(a.Live(), 12u);
+  const auto named = Types::CloneUnique(*tree->GetFirstChild(), &b);
+  EXPECT_EQ(b.Live(), 3u);
+  EXPECT_EQ(g_globalNews, news);
+  for (const auto* copy : {same.get(), named.get()}) {
+    for (const CItem* node : copy->subtree()) {
+      EXPECT_EQ(Types::ResourceOf(*node), copy == same.get() ? &a : &b);
+    }
+  }
+  EXPECT_EQ(Describe(*same), "0(1(3 4) 2(5))");
+  EXPECT_NE(dynamic_cast<const CAligned*>(same->GetLastChild()), nullptr) << "each copy of its own class";
+  const auto toHeap = Types::CloneUnique(*tree, nullptr);
+  std::unique_ptr<CItem> direct(tree->Clone());
+  EXPECT_EQ(g_globalNews, news + 12);
+  for (const auto* copy : {toHeap.get(), direct.get()}) {
+    for (const CItem* node : copy->subtree()) {
+      EXPECT_EQ(Types::ResourceOf(*node), nullptr);
+    }
+  }
+  news = g_globalNews;
+  const auto heapTree = std::make_unique<CItem>(7);
+  heapTree->EmplaceChild(8);
+  const auto heapCopy = Types::CloneUnique(*heapTree);
+  EXPECT_EQ(g_globalNews, news + 4) << "a heap node's copy is on the heap";
+}
+
+// The resource fails at each allocation of a copy in turn: the copy throws, everything it
+// made went back, and the source is as it was.
+TEST(Resource, AFailedAllocationOfACopyLeavesNothingBehindAndTheSourceUnchanged) {
+  CCountingResource resource;
+  const auto tree = Build(resource);
+  const std::size_t live = resource.Live();
+  for (std::size_t k = 1;; ++k) {
+    SCOPED_TRACE(k);
+    resource.m_failAt = resource.m_allocations + k;
+    try {
+      const auto copy = Types::CloneUnique(*tree);
+      resource.m_failAt = 0;
+      EXPECT_EQ(Describe(*copy), Describe(*tree));
+      EXPECT_EQ(k, live + 1) << "one allocation per node";
+      break;
+    } catch (const std::bad_alloc&) {
+      resource.m_failAt = 0;
+    }
+    EXPECT_EQ(resource.Live(), live);
+    EXPECT_EQ(Describe(*tree), "0(1(3 4) 2(5))");
+  }
+}
+
 // The resource fails at each allocation of a build in turn: the failing EmplaceChild (or
 // MakeNode) changes nothing, and what was built goes back whole.
 TEST(Resource, AFailedAllocationOfABuildLeavesNothingBehind) {
@@ -217,7 +286,7 @@ TEST(ResourceDeathTest, AbandoningATreeWithANodeOnTheHeapStops) {
 #endif
 }
 
-// A chain of a million nodes in an arena, built and destroyed on a 256 KiB stack.
+// A chain of a million nodes in an arena, built, copied and destroyed on a 256 KiB stack.
 TEST(Resource, AMillionDeepChainInAnArenaRunsInConstantStack) {
   constexpr int kNodes = 1'000'000;
   std::pmr::monotonic_buffer_resource arena;
@@ -229,13 +298,16 @@ TEST(Resource, AMillionDeepChainInAnArenaRunsInConstantStack) {
     for (int label = 1; label < kNodes; ++label) {
       last = &last->EmplaceChild(label);
     }
+    const auto copy = Types::CloneUnique(*root);
     std::size_t nodes = 0;
-    for (const CItem* node : std::as_const(*root).subtree()) {
-      nodes += Types::ResourceOf(*node) == &arena ? 1 : 0;
+    for (const auto* tree : {root.get(), copy.get()}) {
+      for (const CItem* node : std::as_const(*tree).subtree()) {
+        nodes += Types::ResourceOf(*node) == &arena ? 1 : 0;
+      }
     }
-    allThere = nodes == kNodes;
+    allThere = nodes == 2 * kNodes;
     root.reset();
   });
   EXPECT_TRUE(allThere);
-  EXPECT_EQ(CItem::s_destroyed, destroyed + kNodes);
+  EXPECT_EQ(CItem::s_destroyed, destroyed + 2 * kNodes);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <memory_resource>
 #include <random>
 #include <iterator>
 #include <string>
@@ -15,6 +16,8 @@
 
 #include "nodes/Nodes.h"
 #include "tree/GenericTree.h"
+#include "tree/Resource.h"
+#include "tree/tests/CountingResource.h"
 #include "visitors/TraversalStrategies.h"
 #include "visitors/Visitors.h"
 #include "visitors/tests/Recorder.h"
@@ -132,7 +135,15 @@ struct CModel {
   }
 };
 
-std::unique_ptr<CNodeBase> Make(char kind) {
+// A new root of the class `kind` names, in `resource` (null: on the heap).
+std::unique_ptr<CNodeBase> Make(char kind, std::pmr::memory_resource* resource) {
+  if (resource != nullptr) {
+    switch (kind) {
+      case '1': return Types::MakeNode<CNodeDerived1>(*resource);
+      case '2': return Types::MakeNode<CNodeDerived2>(*resource);
+      default: return Types::MakeNode<CNodeBase>(*resource);
+    }
+  }
   switch (kind) {
     case '1': return std::make_unique<CNodeDerived1>();
     case '2': return std::make_unique<CNodeDerived2>();
@@ -147,6 +158,7 @@ class RandomForests : public ::testing::Test {
   // Owning roots by model index.
   std::vector<std::unique_ptr<CNodeBase>> m_roots;
   CModel m_model;
+  std::pmr::memory_resource* m_resource = nullptr;  // where the forest's nodes live; null: the heap
 
   int Add(std::unique_ptr<CNodeBase> node, char kind) {
     m_model.entries.push_back({node.get(), kind, -1, {}});
@@ -271,7 +283,9 @@ class RandomForests : public ::testing::Test {
       m_model.Link(static_cast<int>(m_model.entries.size()) - 1, b, -1);
     } else if (choice < 45) {  // a copy of a's subtree, a new root
       if (m_model.entries.size() >= 80) return;
-      std::unique_ptr<CNodeBase> clone(entryA.node->Clone());
+      // Into the forest's resource, as CloneUnique copies; Clone() itself makes heap copies.
+      std::unique_ptr<CNodeBase> clone =
+          m_resource != nullptr ? Types::CloneUnique(*entryA.node) : std::unique_ptr<CNodeBase>(entryA.node->Clone());
       const int index = RegisterClone(clone.get(), a);
       m_roots[index] = std::move(clone);
     } else if (choice < 53) {  // a detached, a root again
@@ -332,6 +346,7 @@ class RandomForests : public ::testing::Test {
       SCOPED_TRACE("node " + std::to_string(i));
       const CNodeBase* parent = entry.parent < 0 ? nullptr : m_model.entries[entry.parent].node;
       ASSERT_EQ(entry.node->GetParent(), parent);
+      ASSERT_EQ(Types::ResourceOf(*entry.node), m_resource) << "every node where the forest's are";
       ASSERT_EQ(Walk(entry.node->begin(), entry.node->end()), Nodes(entry.children));
       const CNodeBase* previous = nullptr;
       for (const CNodeBase* child : std::as_const(*entry.node).children()) {
@@ -389,7 +404,7 @@ class RandomForests : public ::testing::Test {
   int RootToGive(int a, int b, TBelow& below) {
     if (m_model.entries[b].parent < 0 && m_model.Root(a) != b) return b;
     const char kind = "b12"[below(3)];
-    return Add(Make(kind), kind);
+    return Add(Make(kind, m_resource), kind);
   }
 
   // A live node with two children or more, from a random start; else `fallback`.
@@ -539,7 +554,8 @@ class RandomForests : public ::testing::Test {
     for (std::size_t k = 0; k < flat.size(); ++k) {
       EXPECT_EQ(flat[k], std::make_pair(withDepth[k].second, m_model.entries[withDepth[k].first].kind));
     }
-    const std::unique_ptr<CNodeBase> rebuilt = Types::Unflatten(flat.begin(), flat.end(), Make);
+    const std::unique_ptr<CNodeBase> rebuilt =
+        Types::Unflatten(flat.begin(), flat.end(), [this](char kind) { return Make(kind, m_resource); });
     EXPECT_TRUE(Types::Equal(node, *rebuilt, SameClass));
 
     const int count = static_cast<int>(m_model.entries.size());
@@ -564,20 +580,22 @@ class RandomForests : public ::testing::Test {
 
   // 300 random forests, each edited at random and checked after every edit, then walked from
   // every node. With `reshaping`, half the edits are reshaping ones (and the forest stops
-  // growing at 120 nodes), and every query is checked from every node too.
+  // growing at 120 nodes), and every query is checked from every node too. Every third forest
+  // lives in a memory resource, all its nodes and copies, and gives it all back.
   void RunForests(bool reshaping) {
     constexpr int kForests = 300;
     for (int seed = 1; seed <= kForests; ++seed) {
       SCOPED_TRACE("seed " + std::to_string(seed));
       std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
       auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-      m_roots.clear();
+      TestTree::CCountingResource resource;
+      m_resource = seed % 3 == 0 ? &resource : nullptr;
       m_model = {};
 
       const int size = 1 + below(40);
       for (int i = 0; i < size; ++i) {
         const char kind = "b12"[below(3)];
-        Add(Make(kind), kind);
+        Add(Make(kind, m_resource), kind);
       }
       const int operations = size * 3;
       for (int step = 0; step < operations && (!reshaping || m_model.entries.size() < 120); ++step) {
@@ -596,6 +614,8 @@ class RandomForests : public ::testing::Test {
         CheckEveryWalkFrom(i);
         if (reshaping) CheckQueriesFrom(i);
       }
+      m_roots.clear();
+      EXPECT_EQ(resource.Live(), 0u) << "every node of the forest back in its resource";
       if (HasFailure()) {
         break;
       }
