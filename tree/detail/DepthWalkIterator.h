@@ -103,6 +103,7 @@ class CDepthWalkIterator : public CByValueIterator<DepthWalkElement<TValue, kWal
   // Complexity: O(1) amortised over a walk: each node's two passes are one step each.
   CDepthWalkIterator& operator++() noexcept {
     GENERICTREE_CHECK(m_cursor.m_node != nullptr, kNames[kIndex][1], "stepped at its end");
+    algorithms::CheckStandsWhereItStood(m_cursor, kNames[kIndex][1]);
     Step();
     Settle();
     return *this;
