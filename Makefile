@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Thin wrappers over the CMake presets; every target first installs what is missing.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 export CMAKE_BUILD_PARALLEL_LEVEL ?= $(JOBS)
@@ -27,7 +28,8 @@ test: deps
 clean:
 	rm -rf build
 
-# BENCH=full: 10^5 and 10^6 nodes, more and longer samples (about 15 minutes instead of 2).
+# BENCH=full: 10^5 and 10^6 nodes, more and longer samples (about half an hour instead of two
+# minutes; bench/README.md).
 bench: deps
 	cmake --preset release
 	cmake --build --preset release --target tree_bench

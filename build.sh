@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The first command on a new Debian machine, where make itself may be missing: installs what
 # the build needs (scripts/install-deps), then runs make with the same arguments.
 #   ./build.sh run     builds and runs the demonstration

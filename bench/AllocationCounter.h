@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What the global operator new hands out while a piece of code runs. CountingNew.cpp replaces

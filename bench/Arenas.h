@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The library with its nodes in memory resources: a monotonic arena (memory handed out by a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The library's nodes for the comparison with the pointer tree: the same make as its node

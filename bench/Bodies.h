@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The benchmark bodies, one per kind of operation, written once for both contenders. Each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The trees under test, behind one interface, so that every benchmark body is written once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The global operator new of the benchmark program: malloc, counted while AllocationCounter
 // is started. The array, nothrow and sized forms of the standard library forward to these.
 

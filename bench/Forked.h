@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Runs a function in a forked copy of this process and hands its result back through a pipe.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's build and pre-order walk with its precondition checks kept in this optimised
 // build, to weigh them against the plain build of Operations.cpp in the same run. The bench
 // nodes are this file's own (BenchNodes.h), so the two builds of the library's templates are

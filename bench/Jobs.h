@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A job: one operation of one contender on one shape and size, the unit that runs in a

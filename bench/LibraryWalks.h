@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The library's walks, as the benchmarks time them. They add up the payload of every node

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/Operations.h"
 
 #include "bench/Arenas.h"

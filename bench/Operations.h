@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What is timed: each operation of the library, beside the operation that is its floor,

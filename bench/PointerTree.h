@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The floor that the library is measured against: a tree of polymorphic nodes joined by raw

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The pointer tree's walks. Each adds up the payloads, so that it reads every node it passes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/Report.h"
 
 #include <cstdio>

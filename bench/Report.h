@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The tables printed at the end of a run: each library operation as a ratio to its pointer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // One timed run, as a child process hands it to the parent: plain bytes, since both ends are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The tree shapes that the benchmarks build, given as the parent of every node, so that each

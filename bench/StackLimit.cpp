@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/StackLimit.h"
 
 #include <sys/resource.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The recursive operations (Clone(), the strategies, the pointer tree's recursive walk) go

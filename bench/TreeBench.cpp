@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tree_bench [--full] [--run=JOB] [Google Benchmark flags]: times each operation of the
 // library and of the pointer tree (Operations.cpp) on every shape, each sample of each job in
 // a fresh process, in a new random order every round, and prints each library operation as a

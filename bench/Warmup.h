@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Maps, ahead of the timing, the memory that a job will touch for the first time, so that the

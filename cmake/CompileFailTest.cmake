@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # add_compile_fail_test(NAME SOURCE MESSAGE [FLAG...]): a test that compiles SOURCE against the
 # source tree's headers, with the FLAGs, and passes when the compiler reports MESSAGE (a
 # regular expression): the static_assert, the constraint or the warning made an error that

@@ -1,6 +1,8 @@
+# SPDX-License-Identifier: MIT
 # Installs the reusable headers, the CMake package GenericTree (a consumer writes
-# find_package(GenericTree 1.1 REQUIRED) and links GenericTree::GenericTree) and the
-# pkg-config file generictree.pc (pkg-config --cflags generictree).
+# find_package(GenericTree 2.0 REQUIRED) and links GenericTree::GenericTree, and Loki::Loki
+# for Loki's visitors, which the package finds with the FindLoki module it installs), the
+# pkg-config file generictree.pc (pkg-config --cflags generictree) and the licence.
 include(CMakePackageConfigHelpers)
 
 set(GENERICTREE_CONFIG_DIR "${CMAKE_INSTALL_DATADIR}/cmake/GenericTree")
@@ -12,6 +14,7 @@ install(DIRECTORY tree/
   FILES_MATCHING PATTERN "*.h"
   PATTERN tests EXCLUDE)
 install(FILES visitors/TraversalStrategies.h DESTINATION "${GENERICTREE_HEADER_DIR}/visitors")
+install(FILES LICENSE DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
 install(EXPORT GenericTreeTargets
   NAMESPACE GenericTree::
@@ -25,6 +28,7 @@ write_basic_package_version_file("${PROJECT_BINARY_DIR}/GenericTreeConfigVersion
 install(FILES
   "${PROJECT_BINARY_DIR}/GenericTreeConfig.cmake"
   "${PROJECT_BINARY_DIR}/GenericTreeConfigVersion.cmake"
+  cmake/FindLoki.cmake
   DESTINATION "${GENERICTREE_CONFIG_DIR}")
 
 # The headers need no library, so the file goes where architecture-independent ones do. Its

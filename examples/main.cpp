@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Expression trees on Types::CGenericTree: (2 + 3 * 4) printed in infix and postfix order by
 // visitors on two traversal strategies and evaluated by a third; then a symbolic expression
 // simplified in place (operands inserted, moved, unwrapped and erased while iterating),
@@ -145,7 +146,7 @@ void SimplifyOperands(CExpression& node) {
     const bool single = dynamic_cast<const COperator*>(operand) != nullptr && operand->GetChildCount() == 1;
     if (sameOperator || single) {
       const auto next = std::next(it);
-      node.UnwrapChild(it);  // its operands in its place, in order; the emptied operand goes
+      const std::unique_ptr<CExpression> emptied = node.UnwrapChild(it);  // its operands in its place, in order
       it = next;
     } else if (number != nullptr && number->m_value == op->Identity()) {
       it = node.EraseChild(it);

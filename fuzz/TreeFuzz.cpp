@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: the input is a sequence of operations on a forest of demo nodes (make,
 // append or insert a root under a node of another tree, emplace, clone, detach, erase one
 // child or by a predicate, clear, move, sort, walk and check, destroy a root). Every walk is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "nodes/NodeBase.h"
 
 constinit CIdentifierCounter CNodeBase::s_nextId{0};

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "nodes/NodeDerived1.h"
 
 CNodeDerived1::~CNodeDerived1() = default;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "nodes/NodeDerived2.h"
 
 CNodeDerived2::~CNodeDerived2() = default;

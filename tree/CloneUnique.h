@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: MIT
 #pragma once
+
+#include "detail/RequireCxx20.h"  // first: below C++20 the compiler stops there
 
 // Types::CloneUnique: a deep copy that comes back owned and with the type it was made from,
 // so that no caller holds Clone()'s raw owning pointer or casts it; in the memory resource

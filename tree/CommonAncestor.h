@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: MIT
 #pragma once
+
+#include "detail/RequireCxx20.h"  // first: below C++20 the compiler stops there
 
 // Types::LowestCommonAncestor: where the paths from two nodes to their root meet.
 

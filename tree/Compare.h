@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: MIT
 #pragma once
+
+#include "detail/RequireCxx20.h"  // first: below C++20 the compiler stops there
 
 // Types::Equal and Types::Mismatch: two subtrees compared node by node, for a test of a tree
 // transformation that wants to say where the result went wrong.

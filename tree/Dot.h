@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: MIT
 #pragma once
+
+#include "detail/RequireCxx20.h"  // first: below C++20 the compiler stops there
 
 // Types::WriteDot: a subtree as a Graphviz graph (`dot -Tsvg tree.dot -o tree.svg`), for a
 // tree too large or too wide to read as an outline.

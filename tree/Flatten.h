@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: MIT
 #pragma once
+
+#include "detail/RequireCxx20.h"  // first: below C++20 the compiler stops there
 
 // Types::Flatten and Types::Unflatten: a tree as the sequence of its nodes in pre-order, each
 // with its depth, and back. The sequence is the building block for saving a tree in any

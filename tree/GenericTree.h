@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: MIT
 #pragma once
+
+#include "detail/RequireCxx20.h"  // first: below C++20 the compiler stops there
 
 // Types::CGenericTree<T>: turns the class T that derives from it into a node of an ordered
 // tree that owns its children, with shallow, depth-first (pre-, post-, in- and full-order)
@@ -118,7 +121,7 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   //   appends, begin() prepends) and returns its position. This node owns it from then on.
   //   Nothing is allocated (the links live in the child), so neither can fail.
   // Complexity: O(1); in debug builds, O(depth) when `child` has children (the cycle check).
-  //   A node holds at most 2^32 - 1 children; one more stops the program, in every build.
+  //   A node holds at most 2^31 - 1 children; one more stops the program, in every build.
   void AddChild(T* child) noexcept { Insert(end(), child, "AddChild"); }
   iterator InsertChild(const_iterator position, T* child) noexcept { return Insert(position, child, "InsertChild"); }
 
@@ -253,7 +256,7 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   // Complexity: O(1); in debug builds, O(depth) when `replacement` has children.
   template <class U>
     requires std::is_convertible_v<U*, T*>
-  std::unique_ptr<T> ReplaceChild(const_iterator position, std::unique_ptr<U>&& replacement) noexcept {
+  [[nodiscard]] std::unique_ptr<T> ReplaceChild(const_iterator position, std::unique_ptr<U>&& replacement) noexcept {
     T* const old = ChildAtPosition(position, "ReplaceChild");
     T* const added = CheckNewChild(replacement.release(), "ReplaceChild");
     algorithms::Insert(*this, algorithms::Unlink(*this, old), added);
@@ -283,7 +286,7 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   // Effects: puts that child's children, with their subtrees and in order, in its place, and
   //   returns the child, without children now, as a root.
   // Complexity: O(1 + k) for its k children (their parent links).
-  std::unique_ptr<T> UnwrapChild(const_iterator position) noexcept {
+  [[nodiscard]] std::unique_ptr<T> UnwrapChild(const_iterator position) noexcept {
     T* const child = ChildAtPosition(position, "UnwrapChild");
     auto* const next = algorithms::Unlink(*this, child);
     algorithms::MoveRange(*this, next, *child, algorithms::FirstChild(*child), nullptr);
@@ -300,7 +303,7 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   //   first child or before `last` leaves it where it is.
   // Complexity: O(1) among this node's children; O(1 + k) for k children of another node
   //   (their parent links); in debug builds, O(k + depth) more for the checks. A node holds
-  //   at most 2^32 - 1 children; more stops the program, in every build.
+  //   at most 2^31 - 1 children; more stops the program, in every build.
   void MoveChildren(const_iterator position, iterator first, iterator last) noexcept {
     CheckPosition(position, "MoveChildren");
     if (first == last) {

@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: MIT
 #pragma once
+
+#include "detail/RequireCxx20.h"  // first: below C++20 the compiler stops there
 
 // What the tree writers (tree/Outline.h, tree/Dot.h) take to name a node: anything that
 // std::invoke calls with a const T& and whose result an std::ostream takes, so a lambda, a

@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: MIT
 #pragma once
+
+#include "detail/RequireCxx20.h"  // first: below C++20 the compiler stops there
 
 // Types::WriteOutline: a subtree drawn as an indented outline, as the `tree` command draws
 // folders, so that a tree can be read in a log, a terminal or a test's expected text.

@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: MIT
 #pragma once
+
+#include "detail/RequireCxx20.h"  // first: below C++20 the compiler stops there
 
 // Trees in a std::pmr::memory_resource: a root made in a resource, the resource a node lives
 // in, and dropping a whole tree in an arena without walking it. The storage itself is the

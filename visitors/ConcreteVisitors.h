@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The demonstration's visitors: one visitor class combined with one walk order each.

@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: MIT
 #pragma once
+
+#include "../tree/detail/RequireCxx20.h"  // first: below C++20 the compiler stops there
 
 // Walk orders for visitors. A concrete visitor derives from a visitor class and from one of
 // these, naming itself as TVisitor; the strategy reaches it from its own `this` by a dynamic
@@ -20,7 +23,7 @@
 
 #include <typeinfo>
 
-#include "tree/detail/Check.h"
+#include "../tree/detail/Check.h"
 
 namespace Types {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "visitors/Visitors.h"
 
 #include <iostream>

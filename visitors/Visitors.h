@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The visitors of the demonstration's nodes, on Loki's acyclic visitor: a node's Accept

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every allocation of an operation fails in turn, until the operation completes: each time
 // the exception reaches the caller, nothing is leaked and what existed before is unchanged.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "demo/tests/CountingNew.h"
 
 #include <malloc.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # With a terminal as standard input (util-linux `script` makes one), the demo still writes
 # exactly the report to standard output, and one line to standard error that says what ends
 # the wait: a non-blank character and Enter, or the end of input. Both endings are tried.

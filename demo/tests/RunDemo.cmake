@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs the demo with INPUT as standard input and compares what it writes to standard output,
 # byte for byte, with EXPECTED; with no terminal it has no hint to give, so standard error
 # stays empty. DEMO is the command line with | between its words.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The demo writes its whole report, then waits through blank input for a non-blank
 # character, and exits 0 once one arrives.
 set -euo pipefail

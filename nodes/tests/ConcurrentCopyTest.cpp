@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Copies made on two threads at once: of two different trees, and of one const tree that
 // both share. Run under ThreadSanitizer by the tsan preset.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // GENERICTREE_NOINLINE keeps a function out of its callers: a loop over a whole subtree,

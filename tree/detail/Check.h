@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The library's precondition checks. GENERICTREE_CHECK guards what one comparison can tell

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Where a node's storage comes from: the global heap, as for any object made by new, or a

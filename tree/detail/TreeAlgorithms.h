@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The algorithms that read and rewrite the links of Types::CGenericTree<T> nodes: the steps
@@ -358,8 +359,8 @@ struct CTreeAlgorithms {
         child->m_parent = &to;
         ++moved;
       }
-      GENERICTREE_LIMIT(moved <= kMaxChildren - to.m_childCount, "CGenericTree",
-                        "a node would hold more than 2^32 - 1 children, the most it can hold");
+      GENERICTREE_LIMIT(moved <= kMaxChildren - ChildCount(to), "CGenericTree",
+                        "a node would hold more than 2^31 - 1 children, the most it can hold");
       from.m_childCount -= static_cast<std::uint32_t>(moved);
       to.m_childCount += static_cast<std::uint32_t>(moved);
     }

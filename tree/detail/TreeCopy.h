@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Deep copy in constant stack. The obvious copy constructor clones each child from inside

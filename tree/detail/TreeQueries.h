@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Questions about where a node stands and what lies below it: the k-th child, ancestry, the

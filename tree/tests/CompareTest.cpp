@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Equal and Mismatch: two subtrees compared in pre-order, in lockstep.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Copying: every node by its own Clone(), in constant stack, cleanly when a Clone() fails,
 // and with copies nested inside copies.
 

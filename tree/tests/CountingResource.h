@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A memory resource for the tests: it takes its memory from malloc, never from the global

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Trees far deeper than any recursion over them could go, each operation run on a thread
 // with a 256 KiB stack: a recursion anywhere overflows it on any machine and in any build.
 

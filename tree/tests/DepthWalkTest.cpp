@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The walks that carry their depth, the leaves and the levels of a subtree.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes, with WriteDot, a graph whose labels are what Graphviz's own reader trips on when they
 // are not escaped and split: a NUL byte, quotes, backslashes and newlines, UTF-8, and strings
 // of 16 383 bytes and more. With --lengths it writes instead, one line per node in order, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inserting, emplacing, erasing, moving and sorting children, and what each keeps valid.
 
 #include <gtest/gtest.h>

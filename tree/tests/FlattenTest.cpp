@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Flatten and Unflatten: a tree as its nodes in pre-order with their depths, and back.
 
 #include <gtest/gtest.h>

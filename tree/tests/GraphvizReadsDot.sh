@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # GraphvizReadsDot.sh PROGRAM: Graphviz's reader (as dot, nop and gvpr use it) reads what
 # PROGRAM writes without a complaint, and gvpr finds each plain label at its full length (the
 # pieces of a long one joined).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ancestors, the k-th child, the size of a subtree, ancestry and the lowest common ancestor.
 
 #include <gtest/gtest.h>

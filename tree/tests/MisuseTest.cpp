@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every precondition that one comparison can check stops the program with a line naming the
 // operation and what is wrong, in debug builds and in hardened optimised builds alike; the
 // checks that climb to the root, in debug builds only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sibling, child and root navigation, positions, and the breadth-first walk.
 
 #include <gtest/gtest.h>

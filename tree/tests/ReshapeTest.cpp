@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Erasing by pointer, emplacing at a position, replacing, wrapping, unwrapping and moving a
 // range of children, and what each keeps valid.
 

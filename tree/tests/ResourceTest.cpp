@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Trees in a memory resource: every node made, copied or added comes from the resource and
 // goes back to it, whichever tree it is in by then; nothing from the global heap, nothing left
 // behind when an allocation fails; an arena dropped whole. This binary counts the global

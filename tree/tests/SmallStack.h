@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Runs work on a thread with a deliberately small stack, so that a recursion as deep as a

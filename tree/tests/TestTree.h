@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Small node classes for the container's tests, and a one-line notation for trees:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The post-, in- and full-order walks, and every range form against its iterator pair.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library in a program built without exceptions (-fno-exceptions), as scene graphs and
 // game engines are, and, built a second time, without run-time type information as well
 // (-fno-rtti): every operation that needs neither, and with RTTI the typed walks and the

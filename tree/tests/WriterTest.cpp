@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The outline and DOT writers: their exact text on small shapes, labels that DOT must
 // escape or that take the stream's format, and deep trees on a 256 KiB stack.
 

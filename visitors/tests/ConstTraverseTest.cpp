@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The strategies' const pass: a const subtree walked by a visitor of const nodes, for node
 // classes on Loki's const visitable form, in the same orders as the mutable pass.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random forests against a plain model: every walk from every node, in every form, and every
 // strategy must yield what recursive walks over the model's child vectors yield.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The strategies on trees far deeper than a recursion could go, on a 256 KiB stack, and
 // visitors that change the tree below the node they visit.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a visitor may change in the tree while a strategy visits it, row by row of the rules
 // the README gives for each strategy: the order of the visits that follow each change.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A typed copy of an object that is no tree's node: it has no Clone() of the tree's.
 #include "tree/CloneUnique.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dropping what DetachChild returns frees the child there and then, so that the next line
 // hands another node a freed one: the result must be used.
 #include "tree/GenericTree.h"

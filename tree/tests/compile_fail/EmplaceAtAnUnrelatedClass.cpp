@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Building a child at a position, of a class that is not the node class nor derived from it.
 #include "tree/GenericTree.h"
 

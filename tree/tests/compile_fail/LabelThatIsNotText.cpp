@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A writer's label must give something the stream can write.
 #include <iostream>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A node class without a virtual destructor: its children would be deleted through T*.
 #include "tree/GenericTree.h"
 

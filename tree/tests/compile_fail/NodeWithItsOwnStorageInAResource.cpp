@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A node class with an operator new of its own hides the tree's, which puts a node in a
 // memory resource and takes it back there: it cannot be made in one.
 #include <cstddef>

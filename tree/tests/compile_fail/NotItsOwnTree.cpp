@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A class that derives from the tree of another class: the tree could not hand out its
 // children and parent as pointers to their class.
 #include "tree/GenericTree.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A typed walk over something that is not a class: no node can be one.
 #include "tree/GenericTree.h"
 

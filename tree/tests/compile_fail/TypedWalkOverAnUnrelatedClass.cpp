@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A typed walk over a class that is not the node class nor derived from it (a cross-cast to
 // an interface is not a typed walk: filter subtree() instead).
 #include "tree/GenericTree.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A typed walk matches nodes by dynamic_cast, which a build without run-time type
 // information cannot do; the rest of the library works there.
 #include "tree/GenericTree.h"

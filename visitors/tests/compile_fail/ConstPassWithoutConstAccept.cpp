@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A const pass over a node class whose Accept cannot be called on a const node.
 #include "tree/GenericTree.h"
 #include "visitors/TraversalStrategies.h"

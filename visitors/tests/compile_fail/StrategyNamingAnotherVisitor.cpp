@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A concrete visitor whose strategy names another class as TVisitor: the strategy's downcast
 // of itself to that class would yield null.
 #include "tree/GenericTree.h"
