@@ -8,7 +8,6 @@
 // of its source, or in one that the caller names.
 
 #include <memory>
-#include <memory_resource>
 #include <typeinfo>
 
 #include "GenericTree.h"
@@ -20,7 +19,8 @@ namespace Types {
 
 // Requires: U is a node class (T, or a class derived from T, of a CGenericTree<T>); the
 //   dynamic class of `node` overrides Clone() (checked in checking builds with run-time
-//   type information); `resource`, when not null, outlives the copy.
+//   type information); `resource` (a std::pmr::memory_resource*), when not null, outlives
+//   the copy.
 // Effects: returns a deep copy of `node` with its subtree, a root, made by node.Clone(), with
 //   every node of it in `resource`, or on the heap for null: the copy offers the resource to
 //   the `new X(*this)` of each Clone() it calls (a node class with an operator new of its own
@@ -29,7 +29,7 @@ namespace Types {
 //   nodes are then destroyed (CGenericTree's copy constructor), and `node` is never changed.
 // Complexity: as Clone(): O(n) for the n nodes of the subtree, in constant stack.
 template <class U>
-[[nodiscard]] std::unique_ptr<U> CloneUnique(const U& node, std::pmr::memory_resource* resource) {
+[[nodiscard]] std::unique_ptr<U> CloneUnique(const U& node, Detail::CMemoryResource* resource) {
   static_assert(Detail::IsNodeClass<U>, "CloneUnique<U>: U must be a node class, T or derived from T of a CGenericTree<T>");
   using T = Detail::NodeClassOf<U>;
   std::unique_ptr<T> copy;
@@ -63,5 +63,6 @@ template <class U>
   const T& tree = node;
   return CloneUnique(node, Detail::CTreeAlgorithms<T>::InResource(tree) ? Detail::ResourceOfNode(&tree) : nullptr);
 }
+
 
 }  // namespace Types

@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <memory_resource>
 #include <new>
 #include <type_traits>
 #include <typeinfo>
@@ -511,7 +510,7 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   // base part: T is not constructed yet, so the conversion to T* waits until GetParent() is
   // asked.
   CGenericTree(const CGenericTree& other) : Detail::CTreeLinks<T>() {
-    std::pmr::memory_resource* const resource = TakeStorage();
+    Detail::CMemoryResource* const resource = TakeStorage();
     Detail::CConstructionNote note(this, resource != nullptr);
     Detail::CTreeCopy<T>::CopyChildren(*this, other, resource);
     note.Done();
@@ -545,9 +544,9 @@ class CGenericTree : public Detail::CTreeLinks<T> {
  private:
   // Notes that a node is constructed here and whether its storage is in a resource (the node
   // that this thread allocated there last, if this tree part lies in it); returns the resource.
-  std::pmr::memory_resource* TakeStorage() noexcept {
+  Detail::CMemoryResource* TakeStorage() noexcept {
     algorithms::NoteConstructed(*this);
-    std::pmr::memory_resource* const resource = Detail::TakePending(this);
+    Detail::CMemoryResource* const resource = Detail::TakePending(this);
     if (resource != nullptr) {
       algorithms::SetInResource(*this);
     }

@@ -9,11 +9,14 @@
 // there when it is deleted, so a tree may mix nodes of several resources and of the heap.
 
 #include <memory>
-#include <memory_resource>
 #include <type_traits>
 #include <utility>
 
 #include "GenericTree.h"
+
+#if !GENERICTREE_PMR
+#error "tree/Resource.h needs the standard library's <memory_resource> (libstdc++ 9, libc++ 16 or later)"
+#endif
 
 namespace Types {
 

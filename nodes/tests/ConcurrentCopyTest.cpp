@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <memory_resource>
 #include <set>
 #include <string>
 #include <thread>
@@ -17,7 +16,9 @@
 
 #include "nodes/Nodes.h"
 #include "tree/CloneUnique.h"
+#if GENERICTREE_PMR
 #include "tree/Resource.h"
+#endif
 
 namespace {
 
@@ -81,6 +82,7 @@ TEST(ConcurrentCopy, TwoThreadsCopyingAtOnceMakeExactCopiesWithUniqueIdentifiers
   EXPECT_EQ(ids.size(), nodes) << "no identifier given twice";
 }
 
+#if GENERICTREE_PMR
 // Two threads, each building, editing, copying and destroying trees in a memory resource of
 // its own:
 // the records of where a node's storage comes from are each thread's own.
@@ -110,3 +112,4 @@ TEST(ConcurrentCopy, TwoThreadsBuildCopyAndDestroyTreesInTwoResourcesAtOnce) {
   EXPECT_EQ(shapes[0], shapes[1]);
   EXPECT_FALSE(shapes[0].empty());
 }
+#endif

@@ -19,19 +19,41 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory_resource>
 #include <new>
 
 #include "Check.h"
 
+// Memory resources need the standard library's <memory_resource>, which libc++ has from
+// version 16 on. Without it every node lives on the heap, and tree/Resource.h says why it
+// cannot be used; the rest of the library is the same.
+#if __has_include(<memory_resource>)
+#include <memory_resource>
+#define GENERICTREE_PMR 1
+#else
+#define GENERICTREE_PMR 0
+#endif
+
 namespace Types::Detail {
+
+#if GENERICTREE_PMR
+using CMemoryResource = std::pmr::memory_resource;
+#else
+// Stands in for std::pmr::memory_resource, so that the code compiles as it is; there is no
+// object of it, so every pointer to one is null and the code that would use it never runs.
+class CMemoryResource {
+ public:
+  CMemoryResource() = delete;
+  void* allocate(std::size_t, std::size_t) { return nullptr; }
+  void deallocate(void*, std::size_t, std::size_t) noexcept {}
+};
+#endif
 
 // The alignment a plain new-expression may count on, which a node in a resource gets too.
 inline constexpr std::size_t kNodeAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 
 // Names the resource to allocate a new node in, for the placement operator new of the tree.
 struct CInResource {
-  std::pmr::memory_resource* m_resource;
+  CMemoryResource* m_resource;
   std::size_t m_alignment;  // the node class's
 };
 
@@ -40,7 +62,7 @@ struct CInResource {
 // right before the node, name the resource and the size of the node.
 struct CHeader {
   std::size_t m_size;
-  std::pmr::memory_resource* m_resource;
+  CMemoryResource* m_resource;
 };
 
 constexpr std::size_t HeaderSize(std::size_t alignment) noexcept {
@@ -56,10 +78,10 @@ inline CHeader& HeaderOf(const void* node) noexcept {
 struct CPendingNode {
   std::uintptr_t m_begin = 0;  // an address only
   std::size_t m_size = 0;
-  std::pmr::memory_resource* m_resource = nullptr;
+  CMemoryResource* m_resource = nullptr;
 };
 inline thread_local CPendingNode t_pendingNode;
-inline thread_local std::pmr::memory_resource* t_offeredResource = nullptr;
+inline thread_local CMemoryResource* t_offeredResource = nullptr;
 // The tree parts of the nodes in a resource that have been destroyed on this thread and whose
 // storage is yet to be released: a node's destructor runs before its deallocation function,
 // which can then tell from this that the storage it is given is in a resource, without
@@ -79,7 +101,7 @@ inline bool Contains(std::uintptr_t begin, std::size_t size, const void* part) n
 // Effects: storage for a node of `size` bytes and `alignment` in `resource`, after its header,
 //   recorded as the pending node of this thread.
 // Throws: what `resource` throws (std::bad_alloc, say); nothing is then recorded.
-inline void* AllocateIn(std::pmr::memory_resource& resource, std::size_t size, std::size_t alignment) {
+inline void* AllocateIn(CMemoryResource& resource, std::size_t size, std::size_t alignment) {
   const std::size_t header = HeaderSize(alignment);
   void* const node = static_cast<char*>(resource.allocate(header + size, header)) + header;
   ::new (static_cast<void*>(&HeaderOf(node))) CHeader{size, &resource};
@@ -97,7 +119,7 @@ inline void DeallocateIn(void* node, std::size_t alignment) noexcept {
 // Effects: the storage for a node that a plain new-expression makes: in the resource on offer,
 //   if any (taking the offer), else on the global heap.
 inline void* AllocateNode(std::size_t size, std::size_t alignment) {
-  if (std::pmr::memory_resource* const offered = t_offeredResource) {
+  if (CMemoryResource* const offered = t_offeredResource) {
     t_offeredResource = nullptr;
     return AllocateIn(*offered, size, alignment);
   }
@@ -187,12 +209,12 @@ inline void DeallocateFailedIn(void* node, std::size_t alignment) noexcept {
 
 // Effects: the resource of the node whose tree part is `part`, if that node is the pending
 //   one of this thread (so allocated in it), taking the record; else null (the heap).
-inline std::pmr::memory_resource* TakePending(const void* part) noexcept {
+inline CMemoryResource* TakePending(const void* part) noexcept {
   CPendingNode& pending = t_pendingNode;
   if (!Contains(pending.m_begin, pending.m_size, part)) {
     return nullptr;
   }
-  std::pmr::memory_resource* const resource = pending.m_resource;
+  CMemoryResource* const resource = pending.m_resource;
   pending = {};
   return resource;
 }
@@ -205,7 +227,7 @@ concept UsesTreeStorage = requires(std::size_t size, CInResource in) { U::operat
 // Requires: `node` is a polymorphic node that lives in a resource.
 // Effects: that resource, from the header before the whole object.
 template <class TNode>
-std::pmr::memory_resource* ResourceOfNode(TNode* node) noexcept {
+CMemoryResource* ResourceOfNode(TNode* node) noexcept {
   return HeaderOf(dynamic_cast<const void*>(node)).m_resource;
 }
 
@@ -213,7 +235,7 @@ std::pmr::memory_resource* ResourceOfNode(TNode* node) noexcept {
 //   thread, and withdraws the offer when it ends, taken or not.
 class COffer {
  public:
-  explicit COffer(std::pmr::memory_resource* resource) noexcept { t_offeredResource = resource; }
+  explicit COffer(CMemoryResource* resource) noexcept { t_offeredResource = resource; }
   COffer(const COffer&) = delete;
   COffer& operator=(const COffer&) = delete;
   ~COffer() { t_offeredResource = nullptr; }

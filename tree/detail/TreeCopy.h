@@ -13,7 +13,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <memory_resource>
 #include <typeinfo>
 
 #include "Attributes.h"
@@ -38,7 +37,7 @@ class CTreeCopy {
   //   never changed.
   // Complexity: O(n) for the n nodes below `source`; constant stack.
   //   `resource` is where the copies go (null: the heap): where `copy` itself was made.
-  static void CopyChildren(tree& copy, const tree& source, std::pmr::memory_resource* resource) {
+  static void CopyChildren(tree& copy, const tree& source, CMemoryResource* resource) {
     CContext* const context = s_current;
     if (context != nullptr && context->m_expected == &source) {
       context->m_expected = nullptr;  // a second copy of the same source is a copy of its own
@@ -54,7 +53,7 @@ class CTreeCopy {
   // copy gets a context of its own, and the outer one resumes when it is done.
   struct CContext {
     const tree* m_expected = nullptr;  // the node whose Clone() the walk is in
-    std::pmr::memory_resource* m_resource = nullptr;  // where the clones go; null: the heap
+    CMemoryResource* m_resource = nullptr;  // where the clones go; null: the heap
     chain m_finished;                  // clones whose parents are not made yet, in post-order
     CContext* m_outer = nullptr;
   };
@@ -82,7 +81,7 @@ class CTreeCopy {
   };
 
   // Out of line: the copy constructor, inlined into every Clone(), keeps only the adoption.
-  GENERICTREE_NOINLINE static void CopyWalk(tree& copy, const T& source, std::pmr::memory_resource* resource) {
+  GENERICTREE_NOINLINE static void CopyWalk(tree& copy, const T& source, CMemoryResource* resource) {
     CContext context;
     context.m_resource = resource;
     const CScope scope(context);

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
-#include <memory_resource>
 #include <random>
 #include <iterator>
 #include <string>
@@ -17,8 +16,10 @@
 
 #include "nodes/Nodes.h"
 #include "tree/GenericTree.h"
+#if GENERICTREE_PMR
 #include "tree/Resource.h"
 #include "tree/tests/CountingResource.h"
+#endif
 #include "visitors/TraversalStrategies.h"
 #include "visitors/Visitors.h"
 #include "visitors/tests/Recorder.h"
@@ -137,7 +138,8 @@ struct CModel {
 };
 
 // A new root of the class `kind` names, in `resource` (null: on the heap).
-std::unique_ptr<CNodeBase> Make(char kind, std::pmr::memory_resource* resource) {
+std::unique_ptr<CNodeBase> Make(char kind, [[maybe_unused]] Types::Detail::CMemoryResource* resource) {
+#if GENERICTREE_PMR
   if (resource != nullptr) {
     switch (kind) {
       case '1': return Types::MakeNode<CNodeDerived1>(*resource);
@@ -145,6 +147,7 @@ std::unique_ptr<CNodeBase> Make(char kind, std::pmr::memory_resource* resource) 
       default: return Types::MakeNode<CNodeBase>(*resource);
     }
   }
+#endif
   switch (kind) {
     case '1': return std::make_unique<CNodeDerived1>();
     case '2': return std::make_unique<CNodeDerived2>();
@@ -159,7 +162,7 @@ class RandomForests : public ::testing::Test {
   // Owning roots by model index.
   std::vector<std::unique_ptr<CNodeBase>> m_roots;
   CModel m_model;
-  std::pmr::memory_resource* m_resource = nullptr;  // where the forest's nodes live; null: the heap
+  Types::Detail::CMemoryResource* m_resource = nullptr;  // where the forest's nodes live; null: the heap
 
   int Add(std::unique_ptr<CNodeBase> node, char kind) {
     m_model.entries.push_back({node.get(), kind, -1, {}});
@@ -347,7 +350,9 @@ class RandomForests : public ::testing::Test {
       SCOPED_TRACE("node " + std::to_string(i));
       const CNodeBase* parent = entry.parent < 0 ? nullptr : m_model.entries[entry.parent].node;
       ASSERT_EQ(entry.node->GetParent(), parent);
+#if GENERICTREE_PMR
       ASSERT_EQ(Types::ResourceOf(*entry.node), m_resource) << "every node where the forest's are";
+#endif
       ASSERT_EQ(Walk(entry.node->begin(), entry.node->end()), Nodes(entry.children));
       const CNodeBase* previous = nullptr;
       for (const CNodeBase* child : std::as_const(*entry.node).children()) {
@@ -589,8 +594,10 @@ class RandomForests : public ::testing::Test {
       SCOPED_TRACE("seed " + std::to_string(seed));
       std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
       auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+#if GENERICTREE_PMR
       TestTree::CCountingResource resource;
       m_resource = seed % 3 == 0 ? &resource : nullptr;
+#endif
       m_model = {};
 
       const int size = 1 + below(40);
@@ -616,7 +623,9 @@ class RandomForests : public ::testing::Test {
         if (reshaping) CheckQueriesFrom(i);
       }
       m_roots.clear();
+#if GENERICTREE_PMR
       EXPECT_EQ(resource.Live(), 0u) << "every node of the forest back in its resource";
+#endif
       if (HasFailure()) {
         break;
       }
