@@ -69,8 +69,10 @@ constexpr std::size_t HeaderSize(std::size_t alignment) noexcept {
   return std::max({alignment, kNodeAlignment, sizeof(CHeader)});
 }
 
+// By the address as a number: the header is outside the node, and a compiler that follows
+// the node as an object would take the read for one out of its bounds.
 inline CHeader& HeaderOf(const void* node) noexcept {
-  return *static_cast<CHeader*>(static_cast<void*>(const_cast<char*>(static_cast<const char*>(node)) - sizeof(CHeader)));
+  return *reinterpret_cast<CHeader*>(reinterpret_cast<std::uintptr_t>(node) - sizeof(CHeader));
 }
 
 // The last node allocated in a resource on this thread whose tree part has not been
