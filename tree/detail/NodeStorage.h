@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <new>
 
+#include "Attributes.h"
 #include "Check.h"
 
 // Memory resources need the standard library's <memory_resource>, which libc++ has from
@@ -176,7 +177,7 @@ class CConstructionNote {
 //   part of a node in a resource, just destroyed, lies in it, or when it is the pending node
 //   (its constructor threw before the tree part was built); else to the global heap.
 // Complexity: O(1) for the heap; O(k) for the k destructions nested meanwhile.
-inline void Deallocate(void* node, std::size_t size, std::size_t alignment) noexcept {
+GENERICTREE_NOINLINE inline void DeallocateNoted(void* node, std::size_t size, std::size_t alignment) noexcept {
   const auto begin = reinterpret_cast<std::uintptr_t>(node);
   std::uintptr_t* found = nullptr;
   if (Contains(begin, size, reinterpret_cast<const void*>(t_destroyedPart))) {
@@ -204,6 +205,17 @@ inline void Deallocate(void* node, std::size_t size, std::size_t alignment) noex
   GlobalDelete(node, size, alignment);
 }
 
+// Effects: as DeallocateNoted, which it calls only when a node of a resource is noted at all:
+//   a program whose nodes all live on the heap pays two loads and a test for it. (The nodes
+//   noted before the latest are none when the latest is none.)
+inline void Deallocate(void* node, std::size_t size, std::size_t alignment) noexcept {
+  if ((t_destroyedPart | t_pendingNode.m_begin) == 0) [[likely]] {
+    GlobalDelete(node, size, alignment);
+  } else {
+    DeallocateNoted(node, size, alignment);
+  }
+}
+
 // Effects: releases a node allocated with CInResource whose constructor threw.
 inline void DeallocateFailedIn(void* node, std::size_t alignment) noexcept {
   Deallocate(node, HeaderOf(node).m_size, alignment);
@@ -213,7 +225,7 @@ inline void DeallocateFailedIn(void* node, std::size_t alignment) noexcept {
 //   one of this thread (so allocated in it), taking the record; else null (the heap).
 inline CMemoryResource* TakePending(const void* part) noexcept {
   CPendingNode& pending = t_pendingNode;
-  if (!Contains(pending.m_begin, pending.m_size, part)) {
+  if (pending.m_begin == 0 || !Contains(pending.m_begin, pending.m_size, part)) [[likely]] {
     return nullptr;
   }
   CMemoryResource* const resource = pending.m_resource;
