@@ -67,7 +67,7 @@ TEST(AllocationFailure, CloneLeavesNothingBehindAndTheSourceUnchanged) {
   const std::size_t allocations = FailEveryAllocation(
       [&] { copy.reset(tree->Clone()); },
       [&](std::size_t k) { EXPECT_EQ(Describe(*tree), before) << "after failing allocation " << k; });
-  EXPECT_EQ(allocations, 6u) << "one per node: their list elements live in them";
+  EXPECT_EQ(allocations, 6u) << "one per node: their links live in them";
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->GetParent(), nullptr);
   EXPECT_EQ(copy->GetChildCount(), 2u);
