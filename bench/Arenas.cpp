@@ -24,6 +24,6 @@ void ReserveArena(std::size_t bytes) {
   s_pool.emplace(&*s_arena);
 }
 
-std::pmr::monotonic_buffer_resource& BenchArena() { return *s_arena; }
+std::pmr::memory_resource& BenchArena() { return *s_arena; }
 
-std::pmr::unsynchronized_pool_resource& BenchPool() { return *s_pool; }
+std::pmr::memory_resource& BenchPool() { return *s_pool; }

@@ -11,8 +11,8 @@
 namespace {
 
 using CLibrary = CLibraryOf<CBenchNode, MakeBenchNode>;
-using CArena = CLibraryIn<ArenaResource>;
-using CPool = CLibraryIn<PoolResource>;
+using CArena = CLibraryIn<BenchArena>;
+using CPool = CLibraryIn<BenchPool>;
 using CRecursivelyCopied = CCopiedBy<CLibrary, CopyRecursive<CBenchNode>>;
 
 std::vector<CComparison> MakeComparisons() {
