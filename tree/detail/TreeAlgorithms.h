@@ -401,11 +401,15 @@ struct CTreeAlgorithms {
     if (candidate == &parent) {
       return true;
     }
-    if (candidate->m_firstChild == nullptr) {
-      return false;  // a leaf is nobody's ancestor
-    }
-    for (const tree* up = parent.m_parent; up != nullptr; up = up->m_parent) {
-      if (up == candidate) {
+    // a leaf is nobody's ancestor
+    return candidate->m_firstChild != nullptr && IsProperAncestor(*candidate, parent);
+  }
+
+  // Effects: true when `ancestor` is a proper ancestor of `node` (never `node` itself).
+  // Complexity: O(depth of `node`).
+  static bool IsProperAncestor(const tree& ancestor, const tree& node) noexcept {
+    for (const tree* up = node.m_parent; up != nullptr; up = up->m_parent) {
+      if (up == &ancestor) {
         return true;
       }
     }

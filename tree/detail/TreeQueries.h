@@ -43,12 +43,7 @@ struct CTreeQueries {
   // Effects: true when `ancestor` is a proper ancestor of `node` (never `node` itself).
   // Complexity: O(depth of `node`).
   static bool IsProperAncestor(const T& ancestor, const T& node) noexcept {
-    for (const T* up = algorithms::Parent(node); up != nullptr; up = algorithms::Parent(*up)) {
-      if (up == &ancestor) {
-        return true;
-      }
-    }
-    return false;
+    return algorithms::IsProperAncestor(algorithms::Links(ancestor), algorithms::Links(node));
   }
 
   // Effects: the deepest node that is an ancestor of both `a` and `b`, each counting as its
