@@ -209,8 +209,16 @@ GENERICTREE_NOINLINE inline void DeallocateNoted(void* node, std::size_t size, s
 //   a program whose nodes all live on the heap pays two loads and a test for it. (The nodes
 //   noted before the latest are none when the latest is none.)
 inline void Deallocate(void* node, std::size_t size, std::size_t alignment) noexcept {
-  if ((t_destroyedPart | t_pendingNode.m_begin) == 0) [[likely]] {
+  const std::uintptr_t latest = t_destroyedPart;
+  if ((latest | t_pendingNode.m_begin) == 0) [[likely]] {
     GlobalDelete(node, size, alignment);
+  } else if (t_destroyedCount == 0 && Contains(reinterpret_cast<std::uintptr_t>(node), size,
+                                               reinterpret_cast<const void*>(latest))) {
+    // The common case in a resource, inline: the node whose destructor just ran, none nested.
+    t_destroyedPart = 0;
+    GENERICTREE_CHECK(HeaderOf(node).m_size == size, "delete",
+                      "the header before a node in a memory resource is not the one it was made with");
+    DeallocateIn(node, alignment);
   } else {
     DeallocateNoted(node, size, alignment);
   }
