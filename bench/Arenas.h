@@ -36,6 +36,13 @@ CBenchNode* MakeBenchNodeIn(std::size_t index) {
   }
 }
 
+// Every node a CBenchNode: its deletion calls the same destructor each time, which the
+// processor predicts, so that a destroy of such a tree shows what the classes in turn cost.
+template <CResource kResource>
+CBenchNode* MakeOneClassBenchNodeIn(std::size_t index) {
+  return Types::MakeNode<CBenchNode>(kResource(), static_cast<int>(index)).release();
+}
+
 template <CResource kResource>
 std::unique_ptr<CBenchNode> CloneIn(const CBenchNode& root) {
   return Types::CloneUnique(root, &kResource());
@@ -47,3 +54,7 @@ std::unique_ptr<CBenchNode> CloneIn(const CBenchNode& root) {
 // and appended by AddChild, as on the heap; copied into it by CloneUnique.
 template <CResource kResource>
 using CLibraryIn = CCopiedBy<CLibraryOf<CBenchNode, MakeBenchNodeIn<kResource>>, CloneIn<kResource>>;
+
+// The same with every node of one class.
+template <CResource kResource>
+using COneClassIn = CCopiedBy<CLibraryOf<CBenchNode, MakeOneClassBenchNodeIn<kResource>>, CloneIn<kResource>>;

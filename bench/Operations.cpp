@@ -13,6 +13,7 @@ namespace {
 using CLibrary = CLibraryOf<CBenchNode, MakeBenchNode>;
 using CArena = CLibraryIn<BenchArena>;
 using CPool = CLibraryIn<BenchPool>;
+using CArenaOneClass = COneClassIn<BenchArena>;
 using CRecursivelyCopied = CCopiedBy<CLibrary, CopyRecursive<CBenchNode>>;
 
 std::vector<CComparison> MakeComparisons() {
@@ -34,6 +35,9 @@ std::vector<CComparison> MakeComparisons() {
   const COperation arenaBuild{"arena", "build", BenchBuild<CArena>, true};
   const COperation arenaClone{"arena", "Clone()", BenchCopy<CArena>, true};
   const COperation arenaDestroy{"arena", "destroy", BenchDestroy<CArena>, true};
+  const COperation arenaPreorder{"arena", "pre-order", BenchWalk<CArena, SumSubtree<CBenchNode>>, false};
+  const COperation oneClassDestroy{"arena", "one-class destroy", BenchDestroy<CArenaOneClass>, true};
+  const COperation oneClassPreorder{"arena", "one-class pre-order", BenchWalk<CArenaOneClass, SumSubtree<CBenchNode>>, false};
   const COperation poolBuild{"pool", "build", BenchBuild<CPool>, true};
   const COperation poolClone{"pool", "Clone()", BenchCopy<CPool>, true};
   const COperation poolDestroy{"pool", "destroy", BenchDestroy<CPool>, true};
@@ -61,6 +65,9 @@ std::vector<CComparison> MakeComparisons() {
       {arenaDestroy, destroy},
       {arenaDestroy, pointerDestroy},
       {arenaDestroy, preorder},
+      {arenaDestroy, arenaPreorder},
+      {oneClassDestroy, oneClassPreorder},
+      {arenaDestroy, oneClassDestroy},
       {poolBuild, build},
       {poolBuild, pointerBuild},
       {poolClone, clone},
