@@ -262,6 +262,41 @@ TEST(Resource, ATreeInAMonotonicOrAPoolResourceIsBuiltAndDestroyed) {
   EXPECT_EQ(upstream.Live(), 0u);
 }
 
+// A base declared before the tree part is destroyed after it, so the nodes it deletes are
+// destroyed while their owner's storage waits to be released: each goes back where it came
+// from, the owner too.
+class COwnerBase {
+ public:
+  virtual ~COwnerBase() = default;
+  std::unique_ptr<CItem> m_owned;
+};
+
+class COwner : public COwnerBase, public Types::CGenericTree<COwner> {
+ public:
+  COwner() = default;
+  COwner(const COwner& other) : COwnerBase(), Types::CGenericTree<COwner>(other) {}
+  COwner* Clone() const override { return new COwner(*this); }
+};
+
+TEST(Resource, NodesDeletedByABaseDestroyedAfterTheTreePartGoBackWhereTheyCameFrom) {
+  CCountingResource owners;
+  CCountingResource owned;
+  const std::size_t news = g_globalNews;
+  {
+    auto root = Types::MakeNode<COwner>(owners);
+    COwner& child = root->EmplaceChild();
+    root->m_owned = Build(owned);
+    child.m_owned = Build(owned);
+    child.EmplaceChild().m_owned = Types::MakeNode<CItem>(owned, 9);
+    EXPECT_EQ(owners.Live(), 3u);
+    EXPECT_EQ(owned.Live(), 13u);
+  }
+  EXPECT_EQ(owners.Live(), 0u);
+  EXPECT_EQ(owned.Live(), 0u);
+  EXPECT_EQ(owners.m_liveBytes + owned.m_liveBytes, 0u);
+  EXPECT_EQ(g_globalNews, news) << "nothing from the global heap";
+}
+
 // An arena's tree given up whole: no destructor runs and the arena takes the memory back.
 TEST(Resource, AnAbandonedTreeRunsNoDestructor) {
   CCountingResource upstream;
