@@ -172,6 +172,13 @@ class CConstructionNote {
   const void* m_part;
 };
 
+// Requires: `node` is a node of a resource whose destructor has run, its note taken.
+inline void DeallocateNotedIn(void* node, std::size_t size, std::size_t alignment) noexcept {
+  GENERICTREE_CHECK(HeaderOf(node).m_size == size, "delete",
+                    "the header before a node in a memory resource is not the one it was made with");
+  DeallocateIn(node, alignment);
+}
+
 // Effects: releases the storage of a node of `size` bytes and `alignment`, whole or (when a
 //   constructor threw) never finished, to where it came from: to its resource when the tree
 //   part of a node in a resource, just destroyed, lies in it, or when it is the pending node
@@ -192,9 +199,7 @@ GENERICTREE_NOINLINE inline void DeallocateNoted(void* node, std::size_t size, s
   if (found != nullptr) {
     *found = t_destroyedPart;  // the latest takes the place of the one found, and the
     t_destroyedPart = t_destroyedCount != 0 ? t_destroyedParts[--t_destroyedCount] : 0;  // one before the latest
-    GENERICTREE_CHECK(HeaderOf(node).m_size == size, "delete",
-                      "the header before a node in a memory resource is not the one it was made with");
-    DeallocateIn(node, alignment);
+    DeallocateNotedIn(node, size, alignment);
     return;
   }
   if (t_pendingNode.m_begin == begin) [[unlikely]] {
@@ -205,20 +210,18 @@ GENERICTREE_NOINLINE inline void DeallocateNoted(void* node, std::size_t size, s
   GlobalDelete(node, size, alignment);
 }
 
-// Effects: as DeallocateNoted, which it calls only when a node of a resource is noted at all:
-//   a program whose nodes all live on the heap pays two loads and a test for it. (The nodes
-//   noted before the latest are none when the latest is none.)
+// Effects: as DeallocateNoted. A program whose nodes all live on the heap pays two loads and a
+//   test for it (the nodes noted before the latest are none when the latest is none); the
+//   common case in a resource, the node whose destructor just ran with none nested, is
+//   released inline, since destroying an arena's tree is mostly that.
 inline void Deallocate(void* node, std::size_t size, std::size_t alignment) noexcept {
   const std::uintptr_t latest = t_destroyedPart;
   if ((latest | t_pendingNode.m_begin) == 0) [[likely]] {
     GlobalDelete(node, size, alignment);
   } else if (t_destroyedCount == 0 && Contains(reinterpret_cast<std::uintptr_t>(node), size,
                                                reinterpret_cast<const void*>(latest))) {
-    // The common case in a resource, inline: the node whose destructor just ran, none nested.
     t_destroyedPart = 0;
-    GENERICTREE_CHECK(HeaderOf(node).m_size == size, "delete",
-                      "the header before a node in a memory resource is not the one it was made with");
-    DeallocateIn(node, alignment);
+    DeallocateNotedIn(node, size, alignment);
   } else {
     DeallocateNoted(node, size, alignment);
   }
