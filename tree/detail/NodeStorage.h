@@ -173,7 +173,7 @@ class CConstructionNote {
 };
 
 // Requires: `node` is a node of a resource whose destructor has run, its note taken.
-inline void DeallocateNotedIn(void* node, std::size_t size, std::size_t alignment) noexcept {
+inline void DeallocateNotedIn(void* node, [[maybe_unused]] std::size_t size, std::size_t alignment) noexcept {
   GENERICTREE_CHECK(HeaderOf(node).m_size == size, "delete",
                     "the header before a node in a memory resource is not the one it was made with");
   DeallocateIn(node, alignment);
