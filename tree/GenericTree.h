@@ -102,7 +102,7 @@ class CGenericTree : public Detail::CTreeLinks<T>, public Detail::CNodeStorageFu
   //   appends, begin() prepends) and returns its position. This node owns it from then on.
   //   Nothing is allocated (the links live in the child), so neither can fail.
   // Complexity: O(1); in debug builds, O(depth) when `child` has children (the cycle check).
-  //   A node holds at most 2^31 - 1 children; one more stops the program, in every build.
+  //   A node holds at most 2^30 - 1 children; one more stops the program, in every build.
   void AddChild(T* child) noexcept { Insert(end(), child, "AddChild"); }
   iterator InsertChild(const_iterator position, T* child) noexcept { return Insert(position, child, "InsertChild"); }
 
@@ -284,7 +284,7 @@ class CGenericTree : public Detail::CTreeLinks<T>, public Detail::CNodeStorageFu
   //   first child or before `last` leaves it where it is.
   // Complexity: O(1) among this node's children; O(1 + k) for k children of another node
   //   (their parent links); in debug builds, O(k + depth) more for the checks. A node holds
-  //   at most 2^31 - 1 children; more stops the program, in every build.
+  //   at most 2^30 - 1 children; more stops the program, in every build.
   void MoveChildren(const_iterator position, iterator first, iterator last) noexcept {
     CheckPosition(position, "MoveChildren");
     if (first == last) {

@@ -6,9 +6,10 @@
 // Types::CNodeArena: a std::pmr::memory_resource for whole trees. It hands out memory by
 // bumping a pointer through blocks that it takes from an upstream resource (the heap by
 // default), frees nothing until it is reset or released, and keeps its blocks when it is
-// reset, so that the next tree is built into memory the last one warmed. Deleting a node of
-// it runs the node's destructor and releases nothing: the tree's destroy does no work a node
-// for the memory.
+// reset, so that the next tree is built into memory the last one warmed. A node that fits in
+// one of its pages of 4 KiB lives there without a header (a node of 56 bytes takes a line of
+// 64); deleting a node of it runs the node's destructor and releases nothing: the tree's
+// destroy does no work a node for the memory.
 
 #include <cstddef>
 
@@ -30,9 +31,9 @@ class CNodeArena final : public std::pmr::memory_resource {
   // a fresh mapping of pages (glibc maps blocks of 128 KiB and more).
   static constexpr std::size_t kDefaultBlockSize = 64 * 1024;
 
-  // Effects: an arena that takes its blocks of `blockSize` bytes (1 KiB at the least) from
-  //   `upstream`, which must outlive it; a request larger than a quarter of a block gets a
-  //   block of its own. No block is taken before the first allocation.
+  // Effects: an arena that takes its blocks of `blockSize` bytes (rounded up to whole pages
+  //   of 4 KiB) from `upstream`, which must outlive it; a request that does not fit in a page
+  //   gets a block of its own. No block is taken before the first allocation.
   explicit CNodeArena(std::size_t blockSize = kDefaultBlockSize,
                       std::pmr::memory_resource* upstream = std::pmr::get_default_resource()) noexcept
       : m_blocks(this, upstream, blockSize) {}

@@ -3,13 +3,14 @@
 
 // Where a node's storage comes from and where it goes back.
 //
-// A node lives on the global heap, as any object made by new does, or in a
-// std::pmr::memory_resource that the user chose, right after a header that names the resource.
-// Which of the two is one bit of the node's own (beside its child count, CTreeLinks): the
-// maker of a node sets it once the node is constructed (Types::MakeNode, EmplaceChild under a
-// node in a resource, a copy into one). Giving the storage back needs nothing else: the tree
-// part's destroying operator delete reads the bit, and the header, while the node is still
-// whole, then runs the node's destructor and releases the storage.
+// A node lives in one of three places: on the global heap, as any object made by new does;
+// in a std::pmr::memory_resource that the user chose, right after a header that names the
+// resource; or in a page of a Types::CNodeArena, whose start names the arena, with no header.
+// Which of the three is two bits of the node's own (beside its child count, CTreeLinks): the
+// maker of a node sets them once the node is constructed (Types::MakeNode, EmplaceChild under
+// a node in a resource, a copy into one). Giving the storage back needs nothing else: the
+// tree part's destroying operator delete reads the bits, and the header, while the node is
+// still whole, then runs the node's destructor and releases the storage.
 //
 // The one thing handed from a place to another is an offer (COffer). A node class's Clone()
 // is `return new X(*this);` and knows nothing of resources, so a copy offers its resource to
@@ -76,7 +77,7 @@ inline constexpr std::uint32_t kNestedDeletions = 32;
 
 using CArenaBlocks = CBumpBlocks<CMemoryResource>;
 
-// A resource as a header names it: a std::pmr::memory_resource, or the blocks of a
+// A resource as a maker or a header names it: a std::pmr::memory_resource, or the blocks of a
 // Types::CNodeArena, which takes its memory back only as a whole (so that a node of it
 // releases nothing) and whose allocation needs no virtual call. Empty for the heap.
 class CResourceRef {
@@ -96,29 +97,14 @@ class CResourceRef {
     }
   }
 
-  bool ReleasesAsAWhole() const noexcept { return (m_bits & 1u) != 0; }
+  bool IsArena() const noexcept { return (m_bits & 1u) != 0; }
+  CArenaBlocks* Arena() const noexcept { return reinterpret_cast<CArenaBlocks*>(m_bits & ~std::uintptr_t{1}); }
   CMemoryResource* Resource() const noexcept {
-    return ReleasesAsAWhole() ? Arena()->Owner() : reinterpret_cast<CMemoryResource*>(m_bits);
+    return IsArena() ? Arena()->Owner() : reinterpret_cast<CMemoryResource*>(m_bits);
   }
   explicit operator bool() const noexcept { return m_bits != 0; }
 
-// g++ 12 follows a resource's address into the arena's branch below, which that address
-// never takes (its lowest bit is clear), and warns that the arena's members would lie outside
-// the resource (-Warray-bounds; the false positives of GCC bug 99578 and its relatives).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
-#endif
-  void* Allocate(std::size_t bytes, std::size_t alignment) const {
-    return ReleasesAsAWhole() ? Arena()->Allocate(bytes, alignment) : Resource()->allocate(bytes, alignment);
-  }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-
  private:
-  CArenaBlocks* Arena() const noexcept { return reinterpret_cast<CArenaBlocks*>(m_bits & ~std::uintptr_t{1}); }
-
   std::uintptr_t m_bits = 0;
 };
 
@@ -161,22 +147,51 @@ inline void GlobalDelete(void* node, [[maybe_unused]] std::size_t size, std::siz
 #endif
 }
 
-// Effects: storage for a node of `size` bytes and `alignment` in `resource`, after its header.
+// g++ 12 follows a resource's address into the arena's branch below, which that address
+// never takes (its lowest bit is clear), and warns that the arena's members would lie outside
+// the resource (-Warray-bounds; the false positives of GCC bug 99578 and its relatives).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#endif
+// Effects: storage for `size` bytes of `alignment` (at least a new-expression's) in a page of
+//   the arena that `resource` names; null when it names none, or when they do not fit in a
+//   page.
+// Throws: what the arena's upstream resource throws.
+GENERICTREE_ALWAYS_INLINE void* AllocateInAPage(CResourceRef resource, std::size_t size, std::size_t alignment) {
+  return resource.IsArena() && CArenaBlocks::FitsInAPage(size, alignment) ? resource.Arena()->Allocate(size, alignment)
+                                                                          : nullptr;
+}
+
+// Effects: storage for a node of `size` bytes and `alignment` in `resource`, after a header.
 // Throws: what the resource throws (std::bad_alloc, say).
-inline void* AllocateIn(CResourceRef resource, std::size_t size, std::size_t alignment) {
+inline void* AllocateHeaded(CResourceRef resource, std::size_t size, std::size_t alignment) {
   const std::size_t header = HeaderSize(alignment);
-  void* const node = static_cast<char*>(resource.Allocate(header + size, header)) + header;
+  const std::size_t bytes = header + size;
+  void* const block = resource.IsArena() ? resource.Arena()->Allocate(bytes, header) : resource.Resource()->allocate(bytes, header);
+  void* const node = static_cast<char*>(block) + header;
   ::new (static_cast<void*>(&HeaderOf(node))) CHeader{size, resource};
   return node;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
-// Requires: `node` was allocated by AllocateIn with this alignment and is destroyed.
-// Effects: gives its storage back to its resource, but to one that takes its memory back as
-//   a whole, which then only tells AddressSanitizer that the node is gone.
-inline void DeallocateIn(void* node, CHeader header, std::size_t alignment) noexcept {
+// Requires: `node` (the whole object) was allocated by AllocateInAPage or AllocateHeaded with
+//   this size and alignment, in the place `storage` names, and is destroyed; `header` is its
+//   header, if it has one.
+// Effects: gives its storage back: to its resource, but for an arena, which takes it back
+//   as a whole (AddressSanitizer is then told that the node is gone).
+template <class TAlgorithms>
+void DeallocateIn(void* node, std::uint32_t storage, const CHeader& header, [[maybe_unused]] std::size_t size,
+                  std::size_t alignment) noexcept {
+  if (storage == TAlgorithms::kInArenaPage) {
+    GENERICTREE_POISON(node, size);
+    return;
+  }
   const std::size_t prefix = HeaderSize(alignment);
   void* const block = static_cast<char*>(node) - prefix;
-  if (header.m_resource.ReleasesAsAWhole()) {
+  if (header.m_resource.IsArena()) {
     GENERICTREE_POISON(block, prefix + header.m_size);
     return;
   }
@@ -194,9 +209,9 @@ class CNodeStorage {
   using tree = typename algorithms::tree;
 
  public:
-  // Offers `resource` (null: the heap) to the next allocation of a node of this tree class on
-  // this thread, for as long as it lives, and records which allocation took it. `source` is
-  // the node whose copy the offer is for, if any, so that the copy's tree part knows where
+  // Offers `resource` (empty: the heap) to the next allocation of a node of this tree class
+  // on this thread, for as long as it lives, and records which allocation took it. `source`
+  // is the node whose copy the offer is for, if any, so that the copy's tree part knows where
   // its children go.
   class COffer {
    public:
@@ -210,15 +225,14 @@ class CNodeStorage {
 
     // Requires: `node` is the node that the maker made, or that a Clone() returned, under this
     //   offer.
-    // Effects: marks `node` as living in the offered resource when it took the offer. Returns
+    // Effects: marks `node` as living where it was offered when it took the offer. Returns
     //   false when another node took the offer of a resource (one that a Clone() made before
-    //   its copy): if it lives on, it has a header that nothing will find; if it is gone,
-    //   `node` was made on the heap, not where it was asked for. The caller stops the program.
+    //   its copy): if it lives on, it is marked nowhere and would be freed wrongly; if it is
+    //   gone, `node` was made on the heap, not where it was asked for. The caller stops the
+    //   program.
     [[nodiscard]] bool Adopt(tree& node) const noexcept {
       if (m_taken != 0 && Contains(m_taken, m_size, &node)) {
-        if (m_resource) {
-          algorithms::SetInResource(node);
-        }
+        algorithms::SetStorage(node, m_storage);
         return true;
       }
       // Not taken at all: the node has storage of its own (its class's operator new, say).
@@ -228,8 +242,8 @@ class CNodeStorage {
    private:
     friend class CNodeStorage;
 
-    // The node that took the offer is gone before it was marked (a node that a Clone()
-    // made and deleted before its copy, or one whose constructor threw): the next may take it.
+    // The node that took the offer is gone before it was marked (a node that a Clone() made
+    // and deleted before its copy, or one whose constructor threw): the next may take it.
     void Reopen() noexcept {
       m_taken = 0;
       ++m_reopened;
@@ -239,21 +253,25 @@ class CNodeStorage {
     const tree* m_source;
     std::uintptr_t m_taken = 0;  // the storage that took the offer, an address only
     std::size_t m_size = 0;
-    std::size_t m_reopened = 0;
+    std::uint32_t m_storage = 0;  // where it is: the bits its node is marked with
+    std::uint32_t m_reopened = 0;
     COffer* m_outer;
   };
 
   // Effects: storage for a node of `size` bytes and `alignment`: in the resource on offer, if
   //   an offer is open (taking it), else on the heap.
-  static void* Allocate(std::size_t size, std::size_t alignment) {
+  GENERICTREE_ALWAYS_INLINE static void* Allocate(std::size_t size, std::size_t alignment) {
     COffer* const offer = s_thread.m_offer;
     if (offer == nullptr || offer->m_taken != 0) [[likely]] {
       return GlobalNew(size, alignment);
     }
-    void* const storage = offer->m_resource ? AllocateIn(offer->m_resource, size, alignment) : GlobalNew(size, alignment);
-    offer->m_taken = reinterpret_cast<std::uintptr_t>(storage);
-    offer->m_size = size;
-    return storage;
+    return Take(*offer, size, alignment);
+  }
+
+  // True when no offer is open on this thread that a new node would take.
+  static bool NoOpenOffer() noexcept {
+    const COffer* const offer = s_thread.m_offer;
+    return offer == nullptr || offer->m_taken != 0;
   }
 
   // Requires: `storage` came from Allocate with this size and alignment, and the node's
@@ -261,7 +279,7 @@ class CNodeStorage {
   // Effects: gives the storage back where it came from.
   static void ReleaseUnbuilt(void* storage, std::size_t size, std::size_t alignment) noexcept {
     if (COffer* const offer = TakenBy(storage)) {
-      Release(storage, offer->m_resource ? &HeaderOf(storage) : nullptr, size, alignment);
+      Release(storage, offer->m_storage, size, alignment);
       offer->Reopen();
       return;
     }
@@ -274,46 +292,48 @@ class CNodeStorage {
   //   came from; but when kNestedDeletions are running on this thread already, only queues
   //   it, for the outermost of them to delete once its destructor has returned.
   // Complexity: O(1) besides the destructor.
-  static void Delete(tree& part, std::size_t size, std::size_t alignment) noexcept {
+  //   Inlined into each node class's deleting destructor, where the destructor call is then
+  //   direct; what only an open offer or a deep nesting needs is out of line.
+  GENERICTREE_ALWAYS_INLINE static void Delete(tree& part, std::size_t size, std::size_t alignment) noexcept {
     CThread& thread = s_thread;
-    if (thread.m_depth == kNestedDeletions) [[unlikely]] {
-      GENERICTREE_CHECK(algorithms::IsRoot(part), "~CGenericTree",
-                        "destroyed while it has a parent (erase it through the parent, or detach it first)");
-      algorithms::AppendRoot(thread.m_deferred, algorithms::template NodeOf<T>(&part));
+    if (thread.m_offer != nullptr || thread.m_depth >= kNestedDeletions - 1) [[unlikely]] {
+      DeleteWithinAnOfferOrDeep(part, size, alignment);
       return;
     }
     T& node = *algorithms::template NodeOf<T>(&part);
-    void* const whole = dynamic_cast<void*>(&node);  // the whole object, whatever the tree part's place in it
-    // Read while the node is whole: a header, if it has one.
-    COffer* const offer = algorithms::InResource(part) ? nullptr : TakenBy(whole);
-    const bool headed = algorithms::InResource(part) || (offer != nullptr && offer->m_resource);
-    CHeader header{};
-    if (headed) {
-      header = HeaderOf(whole);
-      GENERICTREE_CHECK(header.m_size == size, "delete",
-                        "the header before a node in a memory resource is not the one it was made with");
+    const std::uint32_t storage = algorithms::Storage(part);
+    if (storage == algorithms::kInArenaPage) {
+      // Nothing to give back; the whole object is wanted only to tell AddressSanitizer.
+      [[maybe_unused]] void* const whole = GENERICTREE_ASAN ? dynamic_cast<void*>(&node) : nullptr;
+      ++thread.m_depth;
+      node.~T();
+      --thread.m_depth;
+      GENERICTREE_POISON(whole, size);
+      return;
     }
+    void* const whole = dynamic_cast<void*>(&node);  // the whole object, whatever the tree part's place in it
+    const CHeader header = storage == algorithms::kHeaded ? ReadHeader(whole, size) : CHeader{};  // while it is whole
     ++thread.m_depth;
     node.~T();
     --thread.m_depth;
-    Release(whole, headed ? &header : nullptr, size, alignment);
-    if (offer != nullptr) {
-      offer->Reopen();  // a node made under the offer and gone before its maker marked it
-    }
-    if (thread.m_deferred.m_first != nullptr && thread.m_depth == kNestedDeletions - 1 && !thread.m_draining) [[unlikely]] {
-      DeleteDeferred(thread);
-    }
+    Release(whole, storage, header, size, alignment);
   }
 
   // Effects: a new node of class U made from `args` in `resource`, marked as living there (if
   //   U takes its storage from the tree; else with its own operator new).
   // Throws: what the resource or U's constructor throws; nothing is then left allocated.
+  //   U's own allocation functions are the tree's (UsesTreeStorage<U>): the maker takes the
+  //   offer itself and constructs the node in place, under the offer, so that its
+  //   constructors know where it lives.
   template <class U, class... TArgs>
   static U* Make(CResourceRef resource, TArgs&&... args) {
-    const COffer offer(resource);
-    U* const node = new U(std::forward<TArgs>(args)...);
-    // The allocation took the offer before any constructor ran: it is this node's.
-    static_cast<void>(offer.Adopt(*node));
+    constexpr std::size_t kAlignment = alignof(U) > kNodeAlignment ? alignof(U) : kNodeAlignment;
+    COffer offer(resource);
+    void* const storage = Take(offer, sizeof(U), kAlignment);
+    CUnbuilt unbuilt(storage, sizeof(U), kAlignment);
+    U* const node = ::new (storage) U(std::forward<TArgs>(args)...);
+    unbuilt.Built();
+    algorithms::SetStorage(*node, offer.m_storage);
     return node;
   }
 
@@ -321,8 +341,11 @@ class CNodeStorage {
   //   for the heap; in its constructor too, when an offer is what it was made under.
   // Complexity: O(1).
   static CResourceRef ResourceOf(const tree& part) noexcept {
-    if (algorithms::InResource(part)) {
-      return HeaderOf(dynamic_cast<const void*>(algorithms::template NodeOf<const T>(&part))).m_resource;
+    switch (algorithms::Storage(part)) {
+      case algorithms::kInArenaPage: return CResourceRef(CArenaBlocks::BlocksOf(&part));
+      case algorithms::kHeaded:
+        return HeaderOf(dynamic_cast<const void*>(algorithms::template NodeOf<const T>(&part))).m_resource;
+      default: break;
     }
     const COffer* const offer = s_thread.m_offer;
     if (offer != nullptr && offer->m_taken != 0 && Contains(offer->m_taken, offer->m_size, &part)) {
@@ -350,18 +373,100 @@ class CNodeStorage {
   };
   static inline thread_local CThread s_thread;
 
+  static CHeader ReadHeader(const void* whole, [[maybe_unused]] std::size_t size) noexcept {
+    const CHeader header = HeaderOf(whole);
+    GENERICTREE_CHECK(header.m_size == size, "delete",
+                      "the header before a node in a memory resource is not the one it was made with");
+    return header;
+  }
+
+  static void Release(void* whole, std::uint32_t storage, const CHeader& header, std::size_t size,
+                      std::size_t alignment) noexcept {
+    if (storage == 0) {
+      GlobalDelete(whole, size, alignment);
+    } else {
+      DeallocateIn<algorithms>(whole, storage, header, size, alignment);
+    }
+  }
+
+  static void Release(void* whole, std::uint32_t storage, std::size_t size, std::size_t alignment) noexcept {
+    Release(whole, storage, storage == algorithms::kHeaded ? HeaderOf(whole) : CHeader{}, size, alignment);
+  }
+
+  // Delete, while an offer is open on this thread (the node may be the one that took it, not
+  // yet marked) or deletions nest kNestedDeletions - 1 deep (the node may have to wait, or be
+  // the last to run before those that wait).
+  GENERICTREE_NOINLINE static void DeleteWithinAnOfferOrDeep(tree& part, std::size_t size, std::size_t alignment) noexcept {
+    CThread& thread = s_thread;
+    if (thread.m_depth == kNestedDeletions) {
+      GENERICTREE_CHECK(algorithms::IsRoot(part), "~CGenericTree",
+                        "destroyed while it has a parent (erase it through the parent, or detach it first)");
+      algorithms::AppendRoot(thread.m_deferred, algorithms::template NodeOf<T>(&part));
+      return;
+    }
+    T& node = *algorithms::template NodeOf<T>(&part);
+    void* const whole = dynamic_cast<void*>(&node);
+    COffer* const offer = algorithms::InResource(part) ? nullptr : TakenBy(whole);
+    const std::uint32_t storage = offer != nullptr ? offer->m_storage : algorithms::Storage(part);
+    const CHeader header = storage == algorithms::kHeaded ? ReadHeader(whole, size) : CHeader{};
+    ++thread.m_depth;
+    node.~T();
+    --thread.m_depth;
+    Release(whole, storage, header, size, alignment);
+    if (offer != nullptr) {
+      offer->Reopen();  // a node made under the offer and gone before its maker marked it
+    }
+    if (thread.m_deferred.m_first != nullptr && thread.m_depth == kNestedDeletions - 1 && !thread.m_draining) {
+      DeleteDeferred(thread);
+    }
+  }
+
+  // Takes the offer, for storage of `size` bytes and `alignment` where it offers: inline for
+  // a page of an arena, the one that makes and copies the most nodes.
+  GENERICTREE_ALWAYS_INLINE static void* Take(COffer& offer, std::size_t size, std::size_t alignment) {
+    void* storage = AllocateInAPage(offer.m_resource, size, alignment < kNodeAlignment ? kNodeAlignment : alignment);
+    if (storage != nullptr) [[likely]] {
+      offer.m_storage = algorithms::kInArenaPage;
+    } else {
+      storage = TakeElsewhere(offer, size, alignment);
+    }
+    offer.m_taken = reinterpret_cast<std::uintptr_t>(storage);
+    offer.m_size = size;
+    return storage;
+  }
+
+  GENERICTREE_NOINLINE static void* TakeElsewhere(COffer& offer, std::size_t size, std::size_t alignment) {
+    if (!offer.m_resource) {
+      return GlobalNew(size, alignment);
+    }
+    offer.m_storage = algorithms::kHeaded;
+    return AllocateHeaded(offer.m_resource, size, alignment);
+  }
+
+  // Gives back the storage of a node whose constructor threw, unless told it was built.
+  class CUnbuilt {
+   public:
+    CUnbuilt(void* storage, std::size_t size, std::size_t alignment) noexcept
+        : m_storage(storage), m_size(size), m_alignment(alignment) {}
+    CUnbuilt(const CUnbuilt&) = delete;
+    CUnbuilt& operator=(const CUnbuilt&) = delete;
+    ~CUnbuilt() {
+      if (m_storage != nullptr) {
+        ReleaseUnbuilt(m_storage, m_size, m_alignment);
+      }
+    }
+    void Built() noexcept { m_storage = nullptr; }
+
+   private:
+    void* m_storage;
+    std::size_t m_size;
+    std::size_t m_alignment;
+  };
+
   // The innermost offer, if `storage` is the storage that took it.
   static COffer* TakenBy(const void* storage) noexcept {
     COffer* const offer = s_thread.m_offer;
     return offer != nullptr && offer->m_taken == reinterpret_cast<std::uintptr_t>(storage) ? offer : nullptr;
-  }
-
-  static void Release(void* whole, const CHeader* header, std::size_t size, std::size_t alignment) noexcept {
-    if (header != nullptr) {
-      DeallocateIn(whole, *header, alignment);
-    } else {
-      GlobalDelete(whole, size, alignment);
-    }
   }
 
   // Deletes the queued nodes, in the order they were deleted; those that their destructors

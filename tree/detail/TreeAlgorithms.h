@@ -32,9 +32,13 @@ template <class T>
 struct CTreeAlgorithms {
   using tree = CTreeLinks<T>;
 
-  // The most children a node can hold (the count takes 31 bits of 32).
-  static constexpr std::uint32_t kInResource = std::uint32_t{1} << 31;
-  static constexpr std::size_t kMaxChildren = kInResource - 1;
+  // Where a node's storage is (NodeStorage.h), in the top two bits of its child count: on the
+  // heap (neither), after a header in a memory resource, or in a page of a Types::CNodeArena.
+  static constexpr std::uint32_t kHeaded = std::uint32_t{1} << 31;
+  static constexpr std::uint32_t kInArenaPage = std::uint32_t{1} << 30;
+  static constexpr std::uint32_t kStorageBits = kHeaded | kInArenaPage;
+  // The most children a node can hold (the count takes the other 30 bits).
+  static constexpr std::size_t kMaxChildren = kInArenaPage - 1;
 
   // The tree part of a node, with the node's constness (TNode is T or const T).
   template <class TNode>
@@ -73,12 +77,13 @@ struct CTreeAlgorithms {
     return NodeOf<TNode>(Links(node).m_prevSibling);
   }
 
-  static std::size_t ChildCount(const tree& node) noexcept { return node.m_childCount & ~kInResource; }
+  static std::size_t ChildCount(const tree& node) noexcept { return node.m_childCount & ~kStorageBits; }
 
-  // Whether the node lives in a memory resource, after a header (NodeStorage.h); set once, by
-  // its maker, after its construction.
-  static bool InResource(const tree& node) noexcept { return (node.m_childCount & kInResource) != 0; }
-  static void SetInResource(tree& node) noexcept { node.m_childCount |= kInResource; }
+  // Where the node's storage is: kHeaded, kInArenaPage or 0 for the heap; set once, by its
+  // maker, after its construction.
+  static std::uint32_t Storage(const tree& node) noexcept { return node.m_childCount & kStorageBits; }
+  static bool InResource(const tree& node) noexcept { return Storage(node) != 0; }
+  static void SetStorage(tree& node, std::uint32_t storage) noexcept { node.m_childCount |= storage; }
   static bool IsLeaf(const tree& node) noexcept { return node.m_firstChild == nullptr; }
   static bool IsRoot(const tree& node) noexcept { return node.m_parent == nullptr; }
   static bool IsChildOf(const T& child, const tree& parent) noexcept { return Links(child).m_parent == &parent; }
@@ -298,7 +303,7 @@ struct CTreeAlgorithms {
   // Complexity: O(1); stops the program, in every build, when `parent` has kMaxChildren.
   static void Link(tree& parent, tree* before, tree& child) noexcept {
     GENERICTREE_LIMIT(ChildCount(parent) < kMaxChildren, "CGenericTree",
-                      "a node already has 2^31 - 1 children, the most it can hold");
+                      "a node already has 2^30 - 1 children, the most it can hold");
     // The link that names the child to come before `child`: it will name `child`.
     tree*& previous = before != nullptr ? before->m_prevSibling : parent.m_lastChild;
     child.m_parent = &parent;
@@ -361,7 +366,7 @@ struct CTreeAlgorithms {
         ++moved;
       }
       GENERICTREE_LIMIT(moved <= kMaxChildren - ChildCount(to), "CGenericTree",
-                        "a node would hold more than 2^31 - 1 children, the most it can hold");
+                        "a node would hold more than 2^30 - 1 children, the most it can hold");
       from.m_childCount -= static_cast<std::uint32_t>(moved);
       to.m_childCount += static_cast<std::uint32_t>(moved);
     }
@@ -438,8 +443,8 @@ struct CTreeAlgorithms {
     }
     taker.m_firstChild = std::exchange(giver.m_firstChild, nullptr);
     taker.m_lastChild = std::exchange(giver.m_lastChild, nullptr);
-    taker.m_childCount |= giver.m_childCount & ~kInResource;
-    giver.m_childCount &= kInResource;
+    taker.m_childCount |= giver.m_childCount & ~kStorageBits;
+    giver.m_childCount &= kStorageBits;
   }
 
   // Roots in order, chained by their sibling links with their parent links null: the clones

@@ -110,20 +110,31 @@ class CTreeCopy {
   }
 
   // Clones every node below `top`, in post-order, leaving the clones of `top`'s children
-  // (with their subtrees) at the end of the context's finished list.
+  // (with their subtrees) at the end of the context's finished list. Into a resource, each
+  // Clone() is made under an offer of it; to the heap, with no offer open that its new
+  // expression would take (the usual case), under none.
   static void CloneDescendants(const T& top, CContext& context) {
+    if (!context.m_resource && storage::NoOpenOffer()) {
+      CloneEach(top, context, [](const T& node) { return node.Clone(); });
+    } else {
+      CloneEach(top, context, [&context](const T& node) {
+        const typename storage::COffer offer(context.m_resource, &node);  // to the Clone()'s `new X(*this)`
+        T* const clone = node.Clone();
+        Adopt(offer, node, clone);
+        return clone;
+      });
+    }
+  }
+
+  template <class TClone>
+  static void CloneEach(const T& top, CContext& context, TClone clone) {
     auto cursor = algorithms::CursorAt(&top);
     algorithms::DescendToFirstLeaf(cursor);
     for (; cursor.Node() != &top; algorithms::PostorderStep(cursor, &top)) {
       const T& node = *cursor.Node();
       context.m_expected = &node;
-      std::unique_ptr<T> clone;
-      {
-        const typename storage::COffer offer(context.m_resource, &node);  // to the Clone()'s `new X(*this)`
-        clone.reset(node.Clone());
-        CheckClone(node, clone.get());
-        Adopt(offer, node, clone.get());
-      }
+      std::unique_ptr<T> made(clone(node));
+      CheckClone(node, made.get());
       const bool adopted = context.m_expected == nullptr;
       context.m_expected = nullptr;
       if (!adopted) {
@@ -131,7 +142,7 @@ class CTreeCopy {
         // children, as it would have had, and the clones made for it are not wanted.
         algorithms::DestroyLast(context.m_finished, algorithms::ChildCount(node));
       }
-      algorithms::AppendRoot(context.m_finished, clone.release());  // owned by the list now
+      algorithms::AppendRoot(context.m_finished, made.release());  // owned by the list now
     }
   }
 

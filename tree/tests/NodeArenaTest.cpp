@@ -31,8 +31,9 @@ using TestTree::GlobalNews;
 constexpr std::size_t kBlock = 4096;
 
 // A comb of `teeth` nodes under a root.
-std::unique_ptr<CItem> Comb(std::pmr::memory_resource& resource, int teeth) {
-  auto root = Types::MakeNode<CItem>(resource, 0);
+template <class TResource>
+std::unique_ptr<CItem> Comb(TResource& resource, int teeth) {
+  std::unique_ptr<CItem> root = Types::MakeNode<CItem>(resource, 0);
   for (int label = 1; label <= teeth; ++label) {
     root->EmplaceChild(label);
   }
@@ -105,6 +106,52 @@ TEST(NodeArena, AnAbandonedTreeIsTakenBackByReset) {
   }
   EXPECT_EQ(CItem::s_destroyed, destroyed);
   EXPECT_EQ(upstream.Live(), 1u) << "one block, kept";
+}
+
+// A node that fits in a page takes no header: the bench's node of 56 bytes takes one line.
+// A node too large for a page, or aligned to more than a line, lives after a header in a
+// block of its own.
+class CLarge : public CItem {
+ public:
+  using CItem::CItem;
+  CItem* Clone() const override { return new CLarge(*this); }
+  unsigned char m_bytes[5000] = {};
+};
+
+class alignas(128) CAlignedToMoreThanALine : public CItem {
+ public:
+  using CItem::CItem;
+  CItem* Clone() const override { return new CAlignedToMoreThanALine(*this); }
+};
+
+TEST(NodeArena, NodesLieInItsPagesWithoutAHeaderAndLargeOnesAfterOne) {
+  static_assert(sizeof(CItem) == 56, "links, count, virtual-table pointer and an int");
+  CCountingResource upstream;
+  Types::CNodeArena arena(&upstream);
+  auto tree = Comb(arena, 200);
+  const CItem* previous = nullptr;
+  for (const CItem* node : tree->children()) {
+    EXPECT_EQ(Types::ResourceOf(*node), &arena);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(node) % 64, 0u) << "a line each";
+    if (previous != nullptr && reinterpret_cast<std::uintptr_t>(node) % 4096 != 64) {
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(node) - reinterpret_cast<std::uintptr_t>(previous), 64u);
+    }
+    previous = node;
+  }
+  CItem& large = tree->EmplaceChild<CLarge>(1);
+  CItem& aligned = tree->EmplaceChild<CAlignedToMoreThanALine>(2);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&aligned) % 128, 0u);
+  for (const CItem* node : {&large, &aligned, large.Clone()}) {
+    EXPECT_EQ(Types::ResourceOf(*node), node == &large || node == &aligned ? &arena : nullptr);
+    if (node != &large && node != &aligned) {
+      delete node;
+    }
+  }
+  const auto copy = Types::CloneUnique(*tree);
+  EXPECT_EQ(Types::ResourceOf(*copy->GetLastChild()), &arena);
+  EXPECT_NE(dynamic_cast<const CAlignedToMoreThanALine*>(copy->GetLastChild()), nullptr);
+  tree.reset();
+  EXPECT_EQ(Describe(*copy).substr(0, 6), "0(1 2 ");
 }
 
 // A node of the arena made through it as a plain memory resource works too: it goes back

@@ -50,8 +50,11 @@ class CThrows : public CItem {
 };
 
 // 0(1(3 4) 2(5)), every node made in `resource` through the tree: a root, then EmplaceChild.
-inline std::unique_ptr<CItem> Build(std::pmr::memory_resource& resource) {
-  auto root = Types::MakeNode<CItem>(resource, 0);
+// A Types::CNodeArena known as one puts its nodes in its pages; one known only as a
+// std::pmr::memory_resource, after headers, as any resource.
+template <class TResource>
+std::unique_ptr<CItem> Build(TResource& resource) {
+  std::unique_ptr<CItem> root = Types::MakeNode<CItem>(resource, 0);
   CItem& one = root->EmplaceChild(1);
   CItem& two = root->EmplaceChild<CAligned>(2);
   one.EmplaceChild(3);
