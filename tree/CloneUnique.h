@@ -49,6 +49,7 @@ template <class U>
                          typeid(node));
   }
 #endif
+  GENERICTREE_CHECK(copy != nullptr, "CloneUnique", "Clone() returned null");  // without RTTI too
   GENERICTREE_CHECK(resource == nullptr || !offerTaken || Detail::CTreeAlgorithms<T>::InResource(*copy), "CloneUnique",
                     "Clone() allocated a node before its copy (it must return new X(*this))");
   return std::unique_ptr<U>(static_cast<U*>(copy.release()));

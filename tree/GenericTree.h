@@ -618,9 +618,12 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   }
 
   // [first, last) among `parent`'s children, `first` being one of them or null for the end.
+  // A range from the end to a child is told by one comparison; one whose ends are the wrong
+  // way round otherwise takes a walk along the list.
   static void CheckRange([[maybe_unused]] const T& parent, [[maybe_unused]] const T* first,
                          [[maybe_unused]] const_iterator last, [[maybe_unused]] const char* operation) noexcept {
     GENERICTREE_CHECK(IsPositionIn(last, parent), operation, "last is not a position among first's siblings");
+    GENERICTREE_CHECK(first != nullptr || ChildOrNull(last) == nullptr, operation, "first is an end() but last is not");
     GENERICTREE_DEBUG_CHECK(queries::IsRange(first, ChildOrNull(last)), operation, "last comes before first");
   }
 

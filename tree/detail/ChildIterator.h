@@ -15,9 +15,10 @@ namespace Types::Detail {
 // child's own links, so it always knows where its list ends: a step or a dereference at the
 // end is caught in checking builds, and in every build the layout is the same. When it comes
 // to a child it also notes the child after it, so that a loop whose body detaches the child
-// or moves it elsewhere goes on with the child that followed it (a child still in the list is
-// stepped from afresh, so a child inserted after it is met). TValue is the node class T
-// (mutable form) or const T (const form); the mutable form converts to the const one.
+// or moves it elsewhere goes on with the child that followed it, as long as that one is still
+// in the list (checked); a child still in the list is stepped from afresh, so a child inserted
+// after it is met. TValue is the node class T (mutable form) or const T (const form); the
+// mutable form converts to the const one.
 template <class TValue>
 class CChildIterator : public CByValueIterator<TValue*, std::bidirectional_iterator_tag> {
   using algorithms = CTreeAlgorithms<std::remove_const_t<TValue>>;
@@ -46,7 +47,18 @@ class CChildIterator : public CByValueIterator<TValue*, std::bidirectional_itera
     GENERICTREE_CHECK(m_child != nullptr, "child iterator ++", "stepped at its end");
     GENERICTREE_CHECK(!algorithms::WasDestroyed(algorithms::Links(*m_child)), "child iterator ++",
                       "the child it stands on was destroyed (erase with it = EraseChild(it))");
-    ComeTo(algorithms::IsChildOf(*m_child, *m_parent) ? algorithms::NextSibling(*m_child) : m_next);
+    if (algorithms::IsChildOf(*m_child, *m_parent)) {
+      ComeTo(algorithms::NextSibling(*m_child));
+      return *this;
+    }
+    // The child has left the list: the one noted after it is where the list goes on, if it is
+    // still there. Once it has gone too, nothing says where the list goes on.
+    GENERICTREE_CHECK(m_next == nullptr || !algorithms::WasDestroyed(algorithms::Links(*m_next)), "child iterator ++",
+                      "the child after the one it stood on was destroyed, and that one has left the list");
+    GENERICTREE_CHECK(m_next == nullptr || algorithms::IsChildOf(*m_next, *m_parent), "child iterator ++",
+                      "the child after the one it stood on has left the list too (moved or wrapped with it? "
+                      "step past a range before moving it)");
+    ComeTo(m_next);
     return *this;
   }
   CChildIterator operator++(int) noexcept {
