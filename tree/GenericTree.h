@@ -8,7 +8,8 @@
 // and typed iteration. This file is the table of contents of the API; the work is done in
 // tree/detail/ (TreeAlgorithms.h for the links, TreeCopy.h for copying, TreeQueries.h for
 // measures). The free functions over trees (Compare.h, CommonAncestor.h, CloneUnique.h,
-// Flatten.h) have headers of their own, included at the end of this one.
+// Flatten.h), the writers and trees in memory resources have headers of their own, which
+// include this one (All.h includes them all).
 
 #include <cstddef>
 #include <memory>
@@ -635,9 +636,3 @@ class CGenericTree : public Detail::CTreeLinks<T> {
 };
 
 }  // namespace Types
-
-// The free functions over trees.
-#include "CloneUnique.h"
-#include "CommonAncestor.h"
-#include "Compare.h"
-#include "Flatten.h"
