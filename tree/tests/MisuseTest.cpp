@@ -141,8 +141,10 @@ constexpr const char* kEraseNext = "detaching or moving the child a loop over `c
 constexpr const char* kTraverseNull = "`Traverse(nullptr)`";
 constexpr const char* kVisitorUnreachable = "a strategy that cannot reach its `TVisitor`";
 constexpr const char* kClone = "a `Clone()` that returns null";
+#if GENERICTREE_PMR
 constexpr const char* kAbandonHeap = "`Types::Abandon` of a tree with a node on the heap";
 constexpr const char* kAbandonChild = "`Types::Abandon` of a node that has a parent";
+#endif
 
 struct CMisuse {
   const char* name;
