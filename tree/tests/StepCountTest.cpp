@@ -21,26 +21,23 @@ std::size_t g_firstChildReads = 0;
 
 }  // namespace
 
-// Declared before any use of the readers for CCounted, so that every use takes these.
+// The readers of one link, in both forms: declared before any use of them for CCounted, so
+// that every use takes these, and defined, counting into `counter`, once CCounted is complete.
+#define COUNTED_READER(reader, node_type) \
+  template <>                             \
+  template <>                             \
+  node_type* CTreeAlgorithms<CCounted>::reader<node_type>(node_type & node) noexcept
+#define COUNTED_READERS(reader, link, counter)                                                              \
+  COUNTED_READER(reader, CCounted) { return ++(counter), NodeOf<CCounted>(Links(node).link); }             \
+  COUNTED_READER(reader, const CCounted) { return ++(counter), NodeOf<const CCounted>(Links(node).link); }
+
 namespace Types::Detail {
-template <>
-template <>
-CCounted* CTreeAlgorithms<CCounted>::NextSibling<CCounted>(CCounted& node) noexcept;
-template <>
-template <>
-const CCounted* CTreeAlgorithms<CCounted>::NextSibling<const CCounted>(const CCounted& node) noexcept;
-template <>
-template <>
-CCounted* CTreeAlgorithms<CCounted>::PrevSibling<CCounted>(CCounted& node) noexcept;
-template <>
-template <>
-const CCounted* CTreeAlgorithms<CCounted>::PrevSibling<const CCounted>(const CCounted& node) noexcept;
-template <>
-template <>
-CCounted* CTreeAlgorithms<CCounted>::FirstChild<CCounted>(CCounted& node) noexcept;
-template <>
-template <>
-const CCounted* CTreeAlgorithms<CCounted>::FirstChild<const CCounted>(const CCounted& node) noexcept;
+COUNTED_READER(NextSibling, CCounted);
+COUNTED_READER(NextSibling, const CCounted);
+COUNTED_READER(PrevSibling, CCounted);
+COUNTED_READER(PrevSibling, const CCounted);
+COUNTED_READER(FirstChild, CCounted);
+COUNTED_READER(FirstChild, const CCounted);
 }  // namespace Types::Detail
 
 namespace {
@@ -55,42 +52,9 @@ struct CCounted : Types::CGenericTree<CCounted> {
 }  // namespace
 
 namespace Types::Detail {
-template <>
-template <>
-CCounted* CTreeAlgorithms<CCounted>::NextSibling<CCounted>(CCounted& node) noexcept {
-  ++g_siblingReads;
-  return NodeOf<CCounted>(Links(node).m_nextSibling);
-}
-template <>
-template <>
-const CCounted* CTreeAlgorithms<CCounted>::NextSibling<const CCounted>(const CCounted& node) noexcept {
-  ++g_siblingReads;
-  return NodeOf<const CCounted>(Links(node).m_nextSibling);
-}
-template <>
-template <>
-CCounted* CTreeAlgorithms<CCounted>::PrevSibling<CCounted>(CCounted& node) noexcept {
-  ++g_siblingReads;
-  return NodeOf<CCounted>(Links(node).m_prevSibling);
-}
-template <>
-template <>
-const CCounted* CTreeAlgorithms<CCounted>::PrevSibling<const CCounted>(const CCounted& node) noexcept {
-  ++g_siblingReads;
-  return NodeOf<const CCounted>(Links(node).m_prevSibling);
-}
-template <>
-template <>
-CCounted* CTreeAlgorithms<CCounted>::FirstChild<CCounted>(CCounted& node) noexcept {
-  ++g_firstChildReads;
-  return NodeOf<CCounted>(Links(node).m_firstChild);
-}
-template <>
-template <>
-const CCounted* CTreeAlgorithms<CCounted>::FirstChild<const CCounted>(const CCounted& node) noexcept {
-  ++g_firstChildReads;
-  return NodeOf<const CCounted>(Links(node).m_firstChild);
-}
+COUNTED_READERS(NextSibling, m_nextSibling, g_siblingReads)
+COUNTED_READERS(PrevSibling, m_prevSibling, g_siblingReads)
+COUNTED_READERS(FirstChild, m_firstChild, g_firstChildReads)
 }  // namespace Types::Detail
 
 // GetChild(k) walks from the nearer end: min(k, n - 1 - k) sibling links for n children.
