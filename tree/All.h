@@ -5,7 +5,8 @@
 
 // Every public header of tree/, for a program that wants the whole library in one line: the
 // node's tree part with its walks (GenericTree.h), the free functions over trees, the
-// writers, and trees in a memory resource where the standard library has <memory_resource>.
+// writers, and trees in a memory resource and the node arena where the standard library has
+// <memory_resource>.
 // The traversal strategies are visitors/TraversalStrategies.h.
 
 #include "CloneUnique.h"
@@ -17,5 +18,6 @@
 #include "NodeLabel.h"
 #include "Outline.h"
 #if GENERICTREE_PMR
+#include "NodeArena.h"
 #include "Resource.h"
 #endif

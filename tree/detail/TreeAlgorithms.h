@@ -75,7 +75,8 @@ struct CTreeAlgorithms {
 
   static std::size_t ChildCount(const tree& node) noexcept { return node.m_childCount & ~kInResource; }
 
-  // Whether the node lives in a memory resource (NodeStorage.h); set once, by its constructor.
+  // Whether the node lives in a memory resource, after a header (NodeStorage.h); set once, by
+  // its maker, after its construction.
   static bool InResource(const tree& node) noexcept { return (node.m_childCount & kInResource) != 0; }
   static void SetInResource(tree& node) noexcept { node.m_childCount |= kInResource; }
   static bool IsLeaf(const tree& node) noexcept { return node.m_firstChild == nullptr; }
@@ -477,17 +478,27 @@ struct CTreeAlgorithms {
     first->m_prevSibling = nullptr;
   }
 
+  // Effects: takes the first root out of `roots` and returns it, with null sibling links;
+  //   null when `roots` is empty.
+  // Complexity: O(1).
+  static tree* TakeFirstRoot(CRootChain& roots) noexcept {
+    tree* const root = roots.m_first;
+    if (root != nullptr) {
+      roots.m_first = root->m_nextSibling;
+      (roots.m_first != nullptr ? roots.m_first->m_prevSibling : roots.m_last) = nullptr;
+      root->m_nextSibling = root->m_prevSibling = nullptr;
+    }
+    return root;
+  }
+
   // Effects: deletes the roots of `roots` with their subtrees, first to last, each after its
   //   subtree (DestroyChildren), leaving the chain empty.
   // Complexity: O(n) for the n nodes; constant stack.
   static void DestroyAll(CRootChain& roots) noexcept {
-    while (tree* root = roots.m_first) {
-      roots.m_first = root->m_nextSibling;
-      root->m_nextSibling = root->m_prevSibling = nullptr;
+    while (tree* root = TakeFirstRoot(roots)) {
       DestroyChildren(*root);
       delete NodeOf<T>(root);
     }
-    roots.m_last = nullptr;
   }
 
   // Requires: `roots` ends with `count` roots. Effects: destroys those (DestroyAll).

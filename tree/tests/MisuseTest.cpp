@@ -21,7 +21,11 @@
 #include "tree/tests/TestTree.h"
 #include "visitors/TraversalStrategies.h"
 #if GENERICTREE_PMR
+#include <cstring>
+#include <memory_resource>
+
 #include "tree/Resource.h"
+#include "tree/tests/ResourceNodes.h"
 #endif
 
 using TestTree::CNode;
@@ -144,6 +148,18 @@ constexpr const char* kClone = "a `Clone()` that returns null";
 #if GENERICTREE_PMR
 constexpr const char* kAbandonHeap = "`Types::Abandon` of a tree with a node on the heap";
 constexpr const char* kAbandonChild = "`Types::Abandon` of a node that has a parent";
+constexpr const char* kCloneKeeps = "a `Clone()`, in a copy into a resource, that makes a node of the same tree";
+constexpr const char* kHeader = "a node in a resource whose header was overwritten";
+
+// A Clone() that keeps a node of its own tree, made before its copy, until the copy is made.
+struct CKeepsAScratch : TestTree::CItem {
+  using CItem::CItem;
+  CKeepsAScratch(const CKeepsAScratch&) = default;
+  CItem* Clone() const override {
+    const std::unique_ptr<CItem> scratch(new CItem(0));
+    return new CKeepsAScratch(*this);
+  }
+};
 #endif
 
 struct CMisuse {
@@ -492,6 +508,21 @@ const CMisuse kMisuses[] = {
      "GenericTree: Abandon: not a root", false, kAbandonChild},
     {"abandon a tree with a node on the heap", [](const CFixture&) { Types::Abandon(Parse("n5(n6)")); },
      "GenericTree: Abandon: a node of the tree lives on the heap", true, kAbandonHeap},
+    {"copy into a resource with a Clone() that keeps a node it made before its copy",
+     [](const CFixture&) {
+       std::pmr::monotonic_buffer_resource arena;
+       const auto root = Types::MakeNode<CKeepsAScratch>(arena, 1);
+       static_cast<void>(Types::CloneUnique(*root));
+     },
+     "GenericTree: Clone: Clone\\(\\) made a node of this tree before its copy.*CKeepsAScratch", false, kCloneKeeps},
+    {"delete a node in a resource whose header was overwritten",
+     [](const CFixture&) {
+       std::pmr::monotonic_buffer_resource arena;
+       const auto node = Types::MakeNode<TestTree::CItem>(arena, 1);
+       std::memset(static_cast<unsigned char*>(static_cast<void*>(node.get())) - 16, 0x5a, 16);  // before its start
+     },
+     "GenericTree: delete: the header before a node in a memory resource is not the one it was made with", false,
+     kHeader},
 #endif
 };
 
