@@ -593,8 +593,10 @@ TEST(Misuse, EveryRowOfTheReadmeThatStopsTheProgramHasItsMisuseInTheTable) {
     EXPECT_EQ(named, 1) << misuse.name << ": the README row \"" << misuse.readme << "\"";
   }
   for (const CReadmeRow& row : rows) {
-    if (!GENERICTREE_PMR && row.misuse.find("Types::Abandon") != std::string::npos) {
-      continue;  // tree/Resource.h needs <memory_resource>
+    const bool ofResources = row.misuse.find("resource") != std::string::npos ||
+                             row.misuse.find("Types::Abandon") != std::string::npos;
+    if (!GENERICTREE_PMR && ofResources) {
+      continue;  // trees in memory resources need <memory_resource>
     }
     const auto ofRow = [&](const CMisuse& misuse) { return row.misuse.find(misuse.readme) != std::string::npos; };
     if (row.debugStops) {
