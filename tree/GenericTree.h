@@ -245,8 +245,8 @@ class CGenericTree : public Detail::CTreeLinks<T>, public Detail::CNodeStorageFu
     return std::unique_ptr<T>(old);
   }
 
-  // Requires: [first, last) is a range of this node's children (its order checked in debug
-  //   builds only); `wrapper` is not null, a root, and neither this node nor one of its
+  // Requires: [first, last) is a range of this node's children (one from end() to a child
+  //   checked in every checking build, any other order in debug builds only); `wrapper` is not null, a root, and neither this node nor one of its
   //   ancestors (the last checked in debug builds only).
   // Effects: moves the children in [first, last), with their subtrees and in order, to the
   //   end of `wrapper`'s children (after any it has), puts `wrapper` where they were and
@@ -276,8 +276,9 @@ class CGenericTree : public Detail::CTreeLinks<T>, public Detail::CNodeStorageFu
   }
 
   // Requires: `position` is one of this node's child positions or end(); [first, last) is a
-  //   range of the children of one node, this one or another, in this tree or another (its
-  //   order checked in debug builds only); neither this node nor one of its ancestors is in
+  //   range of the children of one node, this one or another, in this tree or another (one
+  //   from end() to a child checked in every checking build, any other order in debug builds
+  //   only); neither this node nor one of its ancestors is in
   //   the range, and `position` is not inside it (both checked in debug builds only).
   // Effects: moves the children in [first, last), with their subtrees and in order, to
   //   before `position` under this node. Nothing is copied or allocated; every iterator and
