@@ -8,7 +8,8 @@
 // and typed iteration. This file is the table of contents of the API; the work is done in
 // tree/detail/ (TreeAlgorithms.h for the links, TreeCopy.h for copying, TreeQueries.h for
 // measures). The free functions over trees (Compare.h, CommonAncestor.h, CloneUnique.h,
-// Flatten.h) have headers of their own, included at the end of this one.
+// Flatten.h), the writers and trees in memory resources have headers of their own, which
+// include this one (All.h includes them all).
 
 #include <cstddef>
 #include <memory>
@@ -244,8 +245,8 @@ class CGenericTree : public Detail::CTreeLinks<T>, public Detail::CNodeStorageFu
     return std::unique_ptr<T>(old);
   }
 
-  // Requires: [first, last) is a range of this node's children (its order checked in debug
-  //   builds only); `wrapper` is not null, a root, and neither this node nor one of its
+  // Requires: [first, last) is a range of this node's children (one from end() to a child
+  //   checked in every checking build, any other order in debug builds only); `wrapper` is not null, a root, and neither this node nor one of its
   //   ancestors (the last checked in debug builds only).
   // Effects: moves the children in [first, last), with their subtrees and in order, to the
   //   end of `wrapper`'s children (after any it has), puts `wrapper` where they were and
@@ -275,8 +276,9 @@ class CGenericTree : public Detail::CTreeLinks<T>, public Detail::CNodeStorageFu
   }
 
   // Requires: `position` is one of this node's child positions or end(); [first, last) is a
-  //   range of the children of one node, this one or another, in this tree or another (its
-  //   order checked in debug builds only); neither this node nor one of its ancestors is in
+  //   range of the children of one node, this one or another, in this tree or another (one
+  //   from end() to a child checked in every checking build, any other order in debug builds
+  //   only); neither this node nor one of its ancestors is in
   //   the range, and `position` is not inside it (both checked in debug builds only).
   // Effects: moves the children in [first, last), with their subtrees and in order, to
   //   before `position` under this node. Nothing is copied or allocated; every iterator and
@@ -587,9 +589,12 @@ class CGenericTree : public Detail::CTreeLinks<T>, public Detail::CNodeStorageFu
   }
 
   // [first, last) among `parent`'s children, `first` being one of them or null for the end.
+  // A range from the end to a child is told by one comparison; one whose ends are the wrong
+  // way round otherwise takes a walk along the list.
   static void CheckRange([[maybe_unused]] const T& parent, [[maybe_unused]] const T* first,
                          [[maybe_unused]] const_iterator last, [[maybe_unused]] const char* operation) noexcept {
     GENERICTREE_CHECK(IsPositionIn(last, parent), operation, "last is not a position among first's siblings");
+    GENERICTREE_CHECK(first != nullptr || ChildOrNull(last) == nullptr, operation, "first is an end() but last is not");
     GENERICTREE_DEBUG_CHECK(queries::IsRange(first, ChildOrNull(last)), operation, "last comes before first");
   }
 
@@ -601,9 +606,3 @@ class CGenericTree : public Detail::CTreeLinks<T>, public Detail::CNodeStorageFu
 };
 
 }  // namespace Types
-
-// The free functions over trees.
-#include "CloneUnique.h"
-#include "CommonAncestor.h"
-#include "Compare.h"
-#include "Flatten.h"

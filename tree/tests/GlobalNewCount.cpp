@@ -27,7 +27,17 @@ void* operator new(std::size_t size, std::align_val_t alignment) {
   }
   throw std::bad_alloc();
 }
+// Inlined into a class's operator delete, these let g++ 12 at -O3 see std::free take what
+// operator new returned, a mismatch that the replacements themselves make right (GCC bug
+// 103993: the warning follows the inlining decisions).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void operator delete(void* storage) noexcept { std::free(storage); }
 void operator delete(void* storage, std::size_t) noexcept { std::free(storage); }
 void operator delete(void* storage, std::align_val_t) noexcept { std::free(storage); }
 void operator delete(void* storage, std::size_t, std::align_val_t) noexcept { std::free(storage); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif

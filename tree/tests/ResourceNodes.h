@@ -67,7 +67,8 @@ inline std::string Describe(const CItem& node) {
   std::string text = std::to_string(node.m_label);
   const char* separator = "(";
   for (const CItem* child : node.children()) {
-    text += separator + Describe(*child);
+    text += separator;  // apart: a const char* + std::string makes g++ 12 warn at -O3 (-Wrestrict, GCC bug 105329)
+    text += Describe(*child);
     separator = " ";
   }
   return node.IsLeaf() ? text : text + ")";

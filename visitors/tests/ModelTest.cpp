@@ -15,6 +15,10 @@
 #include <vector>
 
 #include "nodes/Nodes.h"
+#include "tree/CloneUnique.h"
+#include "tree/CommonAncestor.h"
+#include "tree/Compare.h"
+#include "tree/Flatten.h"
 #include "tree/GenericTree.h"
 #if GENERICTREE_PMR
 #include "tree/Resource.h"
