@@ -18,6 +18,7 @@ struct CBreadthFirstPlace {
   bool m_amongSiblings = false;  // false on the walk's root, whose siblings are not walked
   std::vector<const CTreeLinks<T>*> m_pending;  // from m_front on: yielded nodes whose children are still to come
   std::size_t m_front = 0;
+  [[no_unique_address]] typename CTreeAlgorithms<T>::CStamp m_currentStamp;  // m_current's serial, in checking builds
 };
 
 // Level order over a subtree: the root, then its children, then their children, each level
@@ -38,6 +39,7 @@ class CBreadthFirstIterator
   using place::m_current;
   using place::m_front;
   using place::m_pending;
+  using place::m_currentStamp;
   friend facade;
 
  public:
@@ -46,7 +48,7 @@ class CBreadthFirstIterator
   CBreadthFirstIterator() = default;
 
   // Effects: the level-order walk of `root`'s subtree, standing on `root`.
-  explicit CBreadthFirstIterator(TValue& root) noexcept { m_current = &root; }
+  explicit CBreadthFirstIterator(TValue& root) noexcept { ComeTo(&root); }
 
   TValue* operator*() const noexcept {
     GENERICTREE_CHECK(m_current != nullptr, "breadth-first iterator *", "dereferenced at its end");
@@ -58,14 +60,13 @@ class CBreadthFirstIterator
   CBreadthFirstIterator& operator++() {
     GENERICTREE_CHECK(m_current != nullptr, "breadth-first iterator ++", "stepped at its end");
     const CTreeLinks<T>& current = algorithms::Links(*m_current);
-    GENERICTREE_CHECK(!algorithms::WasDestroyed(current), "breadth-first iterator ++",
-                      "the node it stands on was destroyed");
+    algorithms::CheckStamp(current, m_currentStamp, "breadth-first iterator ++", "the node it stands on was destroyed");
     if (!algorithms::IsLeaf(current)) {
       m_pending.push_back(&current);
     }
     if (m_amongSiblings) {
       if (const T* next = algorithms::NextSibling(*m_current)) {
-        m_current = next;
+        ComeTo(next);
         return *this;
       }
     }
@@ -84,10 +85,16 @@ class CBreadthFirstIterator
       m_front = 0;
     }
     m_amongSiblings = true;
+    ComeTo(m_current);
     return *this;
   }
 
  private:
+  void ComeTo(const T* node) noexcept {
+    m_current = node;
+    m_currentStamp = algorithms::StampOf(&algorithms::Links(*node));
+  }
+
   bool SamePlace(const CBreadthFirstIterator& other) const noexcept { return m_current == other.m_current; }
 };
 

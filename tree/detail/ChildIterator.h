@@ -16,6 +16,9 @@ struct CChildPlace {
   const T* m_child = nullptr;
   const T* m_next = nullptr;              // the child after m_child when the iterator came to it
   const CTreeLinks<T>* m_parent = nullptr;  // whose children it walks
+  // Their serials, in checking builds.
+  [[no_unique_address]] typename CTreeAlgorithms<T>::CStamp m_childStamp;
+  [[no_unique_address]] typename CTreeAlgorithms<T>::CStamp m_nextStamp;
 };
 
 // Shallow iteration over a node's children, in order, both ways. It stands on a child (null:
@@ -39,6 +42,8 @@ class CChildIterator : public CIteratorFacade<CChildIterator<TValue>, CChildIter
   using place::m_child;
   using place::m_next;
   using place::m_parent;
+  using place::m_childStamp;
+  using place::m_nextStamp;
   friend facade;
 
  public:
@@ -59,16 +64,18 @@ class CChildIterator : public CIteratorFacade<CChildIterator<TValue>, CChildIter
 
   CChildIterator& operator++() noexcept {
     GENERICTREE_CHECK(m_child != nullptr, "child iterator ++", "stepped at its end");
-    GENERICTREE_CHECK(!algorithms::WasDestroyed(algorithms::Links(*m_child)), "child iterator ++",
-                      "the child it stands on was destroyed (erase with it = EraseChild(it))");
+    algorithms::CheckStamp(algorithms::Links(*m_child), m_childStamp, "child iterator ++",
+                           "the child it stands on was destroyed (erase with it = EraseChild(it))");
     if (algorithms::IsChildOf(*m_child, *m_parent)) {
       ComeTo(algorithms::NextSibling(*m_child));
       return *this;
     }
     // The child has left the list: the one noted after it is where the list goes on, if it is
     // still there. Once it has gone too, nothing says where the list goes on.
-    GENERICTREE_CHECK(m_next == nullptr || !algorithms::WasDestroyed(algorithms::Links(*m_next)), "child iterator ++",
-                      "the child after the one it stood on was destroyed, and that one has left the list");
+    if (m_next != nullptr) {
+      algorithms::CheckStamp(algorithms::Links(*m_next), m_nextStamp, "child iterator ++",
+                             "the child after the one it stood on was destroyed, and that one has left the list");
+    }
     GENERICTREE_CHECK(m_next == nullptr || algorithms::IsChildOf(*m_next, *m_parent), "child iterator ++",
                       "the child after the one it stood on has left the list too (moved or wrapped with it? "
                       "step past a range before moving it)");
@@ -81,6 +88,8 @@ class CChildIterator : public CIteratorFacade<CChildIterator<TValue>, CChildIter
                         "stepped back at the beginning");
       ComeTo(algorithms::LastChild(static_cast<const T&>(*m_parent)));
     } else {
+      algorithms::CheckStamp(algorithms::Links(*m_child), m_childStamp, "child iterator --",
+                             "the child it stands on was destroyed");
       GENERICTREE_CHECK(algorithms::IsChildOf(*m_child, *m_parent), "child iterator --",
                         "the child it stands on has left the list");
       GENERICTREE_CHECK(algorithms::PrevSibling(*m_child) != nullptr, "child iterator --",
@@ -115,6 +124,8 @@ class CChildIterator : public CIteratorFacade<CChildIterator<TValue>, CChildIter
   void ComeTo(const T* child) noexcept {
     m_child = child;
     m_next = child != nullptr ? algorithms::NextSibling(*child) : nullptr;
+    m_childStamp = algorithms::StampOf(child != nullptr ? &algorithms::Links(*child) : nullptr);
+    m_nextStamp = algorithms::StampOf(m_next != nullptr ? &algorithms::Links(*m_next) : nullptr);
   }
 };
 

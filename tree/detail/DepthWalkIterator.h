@@ -165,6 +165,7 @@ class CDepthWalkIterator
     while (m_cursor.m_node != nullptr && !Yields()) {
       Step();
     }
+    algorithms::Stamp(m_cursor);
   }
 };
 

@@ -66,6 +66,7 @@ class CFullorderIterator
     GENERICTREE_CHECK(m_cursor.m_node != nullptr, "fullorder iterator ++", "stepped at its end");
     algorithms::CheckStandsWhereItStood(m_cursor, "fullorder iterator ++");
     algorithms::FullorderStep(m_cursor, m_leaving, m_root);
+    algorithms::Stamp(m_cursor);
     return *this;
   }
 

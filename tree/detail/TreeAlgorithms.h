@@ -94,11 +94,12 @@ struct CTreeAlgorithms {
     t_lastDestroyed = reinterpret_cast<std::uintptr_t>(&node);
 #endif
   }
-  static void NoteConstructed([[maybe_unused]] const tree& node) noexcept {
+  static void NoteConstructed([[maybe_unused]] tree& node) noexcept {
 #if GENERICTREE_CHECKS
     if (t_lastDestroyed == reinterpret_cast<std::uintptr_t>(&node)) {
       t_lastDestroyed = 0;
     }
+    node.m_serial = ++t_lastSerial;
 #endif
   }
   static bool WasDestroyed([[maybe_unused]] const tree& node) noexcept {
@@ -111,23 +112,62 @@ struct CTreeAlgorithms {
 
   // A place in a walk: a node with its parent, so that a climb from a leaf finds the parent
   // without waiting for the leaf's own load. Invariant: m_parent is m_node's parent; both are
-  // null past the end.
+  // null past the end. In checking builds, an iterator also notes the serial of the node it
+  // came to (Stamp), which the steps below leave alone.
   template <class TNode>
   struct CCursor {
     tree_of<TNode>* m_node = nullptr;
     tree_of<TNode>* m_parent = nullptr;
+#if GENERICTREE_CHECKS
+    std::uint32_t m_serial = 0;
+#endif
 
     TNode* Node() const noexcept { return NodeOf<TNode>(m_node); }
   };
 
-  // Effects: the cursor standing on `node` (null: past the end).
+  // The serial of a node (null: none) in checking builds, which an iterator notes when it
+  // comes to the node; an empty mark elsewhere.
+  struct CStamp {
+#if GENERICTREE_CHECKS
+    std::uint32_t m_serial = 0;
+#endif
+  };
+  static CStamp StampOf([[maybe_unused]] const tree* node) noexcept {
+#if GENERICTREE_CHECKS
+    return {node != nullptr ? node->m_serial : 0};
+#else
+    return {};
+#endif
+  }
+  // Requires: `node` is not null.
+  // Effects: in checking builds, stops the program when `node` is not the node `stamp` was
+  //   taken of: it was destroyed (the last node destroyed on this thread, so that nothing
+  //   freed is read), or destroyed and another made at its address since.
+  static void CheckStamp([[maybe_unused]] const tree& node, [[maybe_unused]] CStamp stamp,
+                         [[maybe_unused]] const char* operation, [[maybe_unused]] const char* broken) noexcept {
+#if GENERICTREE_CHECKS
+    GENERICTREE_CHECK(!WasDestroyed(node) && node.m_serial == stamp.m_serial, operation, broken);
+#endif
+  }
+
+  // Effects: in checking builds, notes on `cursor` the serial of the node it stands on.
+  template <class TNode>
+  static void Stamp([[maybe_unused]] CCursor<TNode>& cursor) noexcept {
+#if GENERICTREE_CHECKS
+    cursor.m_serial = StampOf(cursor.m_node).m_serial;
+#endif
+  }
+
+  // Effects: the cursor standing on `node` (null: past the end), its serial noted.
   template <class TNode>
   static CCursor<TNode> CursorAt(TNode* node) noexcept {
     if (node == nullptr) {
       return {};
     }
     auto& links = Links(*node);
-    return {&links, links.m_parent};
+    CCursor<TNode> cursor{&links, links.m_parent};
+    Stamp(cursor);
+    return cursor;
   }
 
   // Requires: the cursor stands on a node.
@@ -137,8 +177,10 @@ struct CTreeAlgorithms {
   template <class TNode>
   static void CheckStandsWhereItStood([[maybe_unused]] const CCursor<TNode>& cursor,
                                       [[maybe_unused]] const char* operation) noexcept {
-    GENERICTREE_CHECK(!WasDestroyed(*cursor.m_node), operation,
-                      "the node it stands on was destroyed (erase after the walk, or through a position)");
+#if GENERICTREE_CHECKS
+    CheckStamp(*cursor.m_node, {cursor.m_serial}, operation,
+               "the node it stands on was destroyed (erase after the walk, or through a position)");
+#endif
     GENERICTREE_CHECK(cursor.m_node->m_parent == cursor.m_parent, operation, "the node it stands on was detached or moved");
   }
 

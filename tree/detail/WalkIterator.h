@@ -55,6 +55,7 @@ class CWalkIterator
     walk.m_root = &root;
     if constexpr (kOrder != EWalkOrder::kPreorder) {
       algorithms::DescendToFirstLeaf(walk.m_cursor);
+      algorithms::Stamp(walk.m_cursor);
     }
     return walk;
   }
@@ -83,6 +84,7 @@ class CWalkIterator
         algorithms::InorderStep(m_cursor, m_root);
       }
     }
+    algorithms::Stamp(m_cursor);
     return *this;
   }
 
@@ -96,6 +98,7 @@ class CWalkIterator
     GENERICTREE_CHECK(m_cursor.m_node != nullptr, "deep iterator skip_subtree", "called at its end");
     algorithms::CheckStandsWhereItStood(m_cursor, "deep iterator skip_subtree");
     algorithms::SkipSubtree(m_cursor, m_root);
+    algorithms::Stamp(m_cursor);
   }
 
   // True past the end of the walk's whole tree (a typed walk stops there, whatever its end).

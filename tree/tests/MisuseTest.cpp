@@ -80,6 +80,24 @@ struct CSharedPrototype : CNode {
   CNode* Clone() const override { return const_cast<CSharedPrototype*>(this); }
 };
 
+// A walk over `range` (of node pointers, or of elements that `node` reads one from) that
+// erases the node labelled `label` when it stands on it, and then makes a node at once, to
+// which malloc gives the freed address.
+template <class TRange, class TNodeOf>
+void EraseAndMake(const CFixture& f, TRange&& range, int label, TNodeOf node) {
+  for (auto element : range) {
+    if (CNode* const at = node(element); at->m_label == label) {
+      at->GetParent()->EraseChild(at);
+      f.Root().EmplaceChild(9);
+    }
+  }
+}
+template <class TRange>
+void EraseAndMake(const CFixture& f, TRange&& range, int label) {
+  EraseAndMake(f, range, label, [](auto* node) { return static_cast<CNode*>(node); });
+}
+constexpr auto kNodeOfElement = [](auto element) { return element.node; };
+
 // The copy of n0(n1(n2 <node>) a3), where the Clone() of `node` must fail.
 void CopyWith(const CFixture& f, CNode* node) {
   f.At(1).AddChild(node);
@@ -105,6 +123,18 @@ struct CErasingVisitor : CVisitableVisitor, Types::CVisitorTopToBottom<CErasingV
   void Visit(CVisitable& node) override {
     if (CVisitable* parent = node.GetParent()) {
       parent->EraseChild(&node);
+    }
+  }
+};
+
+// Erases every node it visits but the root, and makes a node at once, which malloc gives
+// the freed address: the walk must still know that the node it stands on is gone.
+template <template <class, class> class TStrategy>
+struct CErasingMakingVisitor : CVisitableVisitor, TStrategy<CErasingMakingVisitor<TStrategy>, CVisitable> {
+  void Visit(CVisitable& node) override {
+    if (CVisitable* parent = node.GetParent()) {
+      parent->EraseChild(&node);
+      parent->EmplaceChild();
     }
   }
 };
@@ -481,6 +511,52 @@ const CMisuse kMisuses[] = {
        }
      },
      "GenericTree: child iterator \\+\\+: the child after the one it stood on has left the list too", false, kEraseNext},
+    // The same, with a node made at once in the place of the one erased.
+    {"erase the current child inside a range-for, then make a node",
+     [](const CFixture& f) { EraseAndMake(f, f.Root().children(), 1); },
+     "GenericTree: child iterator \\+\\+: the child it stands on was destroyed", false, kErase},
+    {"erase the node a deep walk stands on, then make a node", [](const CFixture& f) { EraseAndMake(f, f.Root().subtree(), 1); },
+     "GenericTree: walk iterator \\+\\+: the node it stands on was destroyed", false, kErase},
+    {"erase the node a post-order walk stands on, then make a node",
+     [](const CFixture& f) { EraseAndMake(f, f.Root().postorder_subtree(), 1); },
+     "GenericTree: walk iterator \\+\\+: the node it stands on was destroyed", false, kErase},
+    {"erase the node an in-order walk stands on, then make a node",
+     [](const CFixture& f) { EraseAndMake(f, f.Root().inorder_subtree(), 1); },
+     "GenericTree: walk iterator \\+\\+: the node it stands on was destroyed", false, kErase},
+    {"erase the node a full-order walk stands on, then make a node",
+     [](const CFixture& f) { EraseAndMake(f, f.Root().fullorder_subtree(), 3, kNodeOfElement); },
+     "GenericTree: fullorder iterator \\+\\+: the node it stands on was destroyed", false, kErase},
+    {"erase the node a depth walk stands on, then make a node",
+     [](const CFixture& f) { EraseAndMake(f, f.Root().subtree_with_depth(), 1, kNodeOfElement); },
+     "GenericTree: depth walk iterator \\+\\+: the node it stands on was destroyed", false, kErase},
+    {"erase the node a full-order depth walk stands on, then make a node",
+     [](const CFixture& f) { EraseAndMake(f, f.Root().fullorder_subtree_with_depth(), 3, kNodeOfElement); },
+     "GenericTree: depth walk iterator \\+\\+: the node it stands on was destroyed", false, kErase},
+    {"erase the leaf a leaf walk stands on, then make a node", [](const CFixture& f) { EraseAndMake(f, f.Root().leaves(), 2); },
+     "GenericTree: leaf iterator \\+\\+: the node it stands on was destroyed", false, kErase},
+    {"erase the node a level walk stands on, then make a node", [](const CFixture& f) { EraseAndMake(f, f.Root().level(1), 1); },
+     "GenericTree: level iterator \\+\\+: the node it stands on was destroyed", false, kErase},
+    {"erase the node a breadth-first walk stands on, then make a node",
+     [](const CFixture& f) { EraseAndMake(f, f.Root().breadth_first(), 1); },
+     "GenericTree: breadth-first iterator \\+\\+: the node it stands on was destroyed", false, kErase},
+    {"erase the child a typed loop stands on, then make a node",
+     [](const CFixture& f) { EraseAndMake(f, f.Root().typed_children<CNode>(), 1); },
+     "GenericTree: child iterator \\+\\+: the child it stands on was destroyed", false, kErase},
+    {"erase the node a typed walk stands on, then make a node",
+     [](const CFixture& f) { EraseAndMake(f, f.Root().typed_subtree<CNode>(), 1); },
+     "GenericTree: walk iterator \\+\\+: the node it stands on was destroyed", false, kErase},
+    {"erase the node a top-to-bottom visitor stands on, then make a node",
+     [](const CFixture&) {
+       const auto tree = VisitableTree();
+       CErasingMakingVisitor<Types::CVisitorTopToBottom>().Traverse(tree.get());
+     },
+     "GenericTree: walk iterator \\+\\+: the node it stands on was destroyed", false, kErase},
+    {"erase the node a bottom-to-top visitor stands on, then make a node",
+     [](const CFixture&) {
+       const auto tree = VisitableTree();
+       CErasingMakingVisitor<Types::CVisitorBottomToTop>().Traverse(tree.get());
+     },
+     "GenericTree: walk iterator \\+\\+: the node it stands on was destroyed", false, kErase},
     {"erase the node a visitor stands on",
      [](const CFixture&) {
        const auto tree = VisitableTree();

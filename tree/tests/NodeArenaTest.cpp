@@ -125,7 +125,7 @@ class alignas(128) CAlignedToMoreThanALine : public CItem {
 };
 
 TEST(NodeArena, NodesLieInItsPagesWithoutAHeaderAndLargeOnesAfterOne) {
-  static_assert(sizeof(CItem) == 56, "links, count, virtual-table pointer and an int");
+  static_assert(sizeof(CItem) == (GENERICTREE_CHECKS ? 64 : 56), "links, count, virtual-table pointer, an int (and a serial)");
   CCountingResource upstream;
   Types::CNodeArena arena(&upstream);
   auto tree = Comb(arena, 200);
