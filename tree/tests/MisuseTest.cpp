@@ -13,6 +13,8 @@
 #include <utility>
 
 #include "tree/GenericTree.h"
+#include "tree/Kinds.h"
+#include "tree/tests/KindTree.h"
 #include "tree/tests/TestTree.h"
 
 using TestTree::CNode;
@@ -59,6 +61,29 @@ struct CForgotToOverride : CNodeA {
 struct CReturnsNull : CNode {
   using CNode::CNode;
   CNode* Clone() const override { return nullptr; }
+};
+
+// Kind tests: classes whose classof disagrees with their class.
+using CKindNode = KindTree::CNode<true>;
+using CKindLeaf = KindTree::CLeaf<true>;
+using CKindGroup = KindTree::CGroup<true>;
+
+// Says it is a leaf, but is not a CLeaf.
+struct CMislabelled : CKindNode {
+  CMislabelled() : CKindNode(KindTree::EKind::kLeaf, 1) {}
+  CKindNode* Clone() const override { return new CMislabelled(*this); }
+};
+
+// A CGroup that says it is a plain node: CGroup's classof misses it.
+struct CUnlabelledGroup : CKindGroup {
+  CUnlabelledGroup() : CKindGroup(KindTree::EKind::kNode, 1) {}
+  CKindNode* Clone() const override { return new CUnlabelledGroup(*this); }
+};
+
+// Declares no classof of its own, so it answers with CGroup's, which holds for every group.
+struct CGroupC : CKindGroup {
+  CGroupC() : CKindGroup(KindTree::EKind::kGroupA, 1) {}
+  CKindNode* Clone() const override { return new CGroupC(*this); }
 };
 
 struct CMisuse {
@@ -287,6 +312,49 @@ const CMisuse kMisuses[] = {
        parent.ClearChildren();
      },
      "GenericTree: destroying children: a destructor erased, moved or inserted the sibling to be destroyed next", false},
+    {"ask whether null is a node of a class", [](const CFixture&) { static_cast<void>(Types::IsA<CNodeA>(static_cast<CNode*>(nullptr))); },
+     "GenericTree: IsA: null node", false},
+    {"cast null to a class", [](const CFixture&) { static_cast<void>(Types::Cast<CKindLeaf>(static_cast<const CKindNode*>(nullptr))); },
+     "GenericTree: Cast: null node", false},
+    {"cast a node to a class it is not", [](const CFixture& f) { static_cast<void>(Types::Cast<CNodeA>(&f.At(1))); },
+     "GenericTree: Cast: the node is not a U: U is .*CNodeA, the node a .*CNode", false},
+    {"cast a node to a class whose classof is false for it",
+     [](const CFixture&) {
+       const KindTree::CGroupA<true> node;
+       static_cast<void>(Types::Cast<CKindLeaf>(&node));
+     },
+     "GenericTree: Cast: the node is not a U", false},
+    {"a classof true for a node of another class, in a walk",
+     [](const CFixture&) {
+       CKindNode root;
+       root.AddChild(std::make_unique<CMislabelled>());
+       for (CKindLeaf* leaf : root.typed_subtree<CKindLeaf>()) {
+         static_cast<void>(leaf);
+       }
+     },
+     "GenericTree: typed walk: classof disagrees with the node's class: .*CLeaf.*::classof is true for a node of "
+     "class .*CMislabelled", true},
+    {"a classof false for a node of its class, in typed children",
+     [](const CFixture&) {
+       CKindNode root;
+       root.AddChild(std::make_unique<CUnlabelledGroup>());
+       static_cast<void>(std::as_const(root).typed_children<CKindGroup>().empty());
+     },
+     "GenericTree: typed walk: classof disagrees with the node's class: .*CGroup.*::classof is false for a node of "
+     "class .*CUnlabelledGroup", true},
+    {"a classof inherited from a base class, in IsA",
+     [](const CFixture&) {
+       const KindTree::CGroupA<true> node;
+       static_cast<void>(Types::IsA<CGroupC>(&node));
+     },
+     "GenericTree: IsA: classof disagrees with the node's class: .*CGroupC::classof is true for a node of class "
+     ".*CSubgroup", true},
+    {"a wrong classof in DynCast",
+     [](const CFixture&) {
+       CMislabelled node;
+       static_cast<void>(Types::DynCast<CKindLeaf>(&node));
+     },
+     "GenericTree: DynCast: classof disagrees", true},
     {"a class that derives from another node class's tree",
      [](const CFixture& f) {
        CScene scene;
