@@ -57,6 +57,13 @@ class CTypedIterator : public CByValueIterator<TU*> {
 
   TU* operator*() const {
     GENERICTREE_CHECK(!(m_current == m_last), "typed iterator *", "dereferenced at its end");
+#if GENERICTREE_RTTI
+    if constexpr (kKindTestOf<match_type, node_type> == EKindTest::kDynamicCast) {
+      // Written here as before classof, so that the walk compiles to the same code as then
+      // (through KindCast, g++ 12 allocates its registers otherwise).
+      return dynamic_cast<TU*>(*m_current);
+    }
+#endif
     return KindCast<match_type>(*m_current);
   }
   TU* operator->() const { return **this; }

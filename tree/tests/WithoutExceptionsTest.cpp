@@ -59,22 +59,16 @@ void Check(bool condition, const char* what) {
   }
 }
 
+int Value(const CNode& node) { return node.m_value; }
+int Value(const KindTree::CNode<true>& node) { return node.m_label; }
+
 template <class TRange>
 std::vector<int> Values(const TRange& range) {
   std::vector<int> values;
-  for (const CNode* node : range) {
-    values.push_back(node->m_value);
+  for (const auto* node : range) {
+    values.push_back(Value(*node));
   }
   return values;
-}
-
-template <class TRange>
-std::vector<int> Labels(const TRange& range) {
-  std::vector<int> labels;
-  for (const auto* node : range) {
-    labels.push_back(node->m_label);
-  }
-  return labels;
 }
 
 #if GENERICTREE_RTTI
@@ -118,8 +112,8 @@ int main() {
   using CGroup = KindTree::CGroup<true>;
   using CLeaf2 = KindTree::CLeaf<true>;
   const std::unique_ptr<KindTree::CNode<true>> kinds = KindTree::Parse<true>("n0(l1 g2(a3 l4) b5)");
-  Check(Labels(kinds->typed_subtree<CGroup>()) == std::vector<int>{2, 3, 5}, "typed walk by classof");
-  Check(Labels(std::as_const(*kinds).typed_children<CLeaf2>()) == std::vector<int>{1}, "typed children by classof");
+  Check(Values(kinds->typed_subtree<CGroup>()) == std::vector<int>{2, 3, 5}, "typed walk by classof");
+  Check(Values(std::as_const(*kinds).typed_children<CLeaf2>()) == std::vector<int>{1}, "typed children by classof");
   Check(Types::IsA<CGroup>(kinds->GetChild(1)) && !Types::IsA<CLeaf2>(kinds->GetChild(1)), "IsA by classof");
   Check(Types::DynCast<KindTree::CGroupB<true>>(std::as_const(*kinds).GetChild(2)) != nullptr &&
             Types::DynCast<CGroup>(kinds->GetFirstChild()) == nullptr,
