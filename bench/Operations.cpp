@@ -12,9 +12,6 @@
 namespace {
 
 using CLibrary = CLibraryOf<CBenchNode, MakeBenchNode>;
-using CArena = CLibraryIn<BenchArena>;
-using CPool = CLibraryIn<BenchPool>;
-using CArenaOneClass = COneClassIn<BenchArena>;
 using CRecursivelyCopied = CCopiedBy<CLibrary, CopyRecursive<CBenchNode>>;
 template <bool kClassof, bool kShuffled>
 using CKinds = CLibraryOf<CKindNode<kClassof>, MakeKindNode<kClassof, kShuffled>>;
@@ -48,12 +45,18 @@ std::vector<CComparison> MakeComparisons() {
   const COperation pointerBuild{"pointer", "build", BenchBuild<CPointer>, true};
   const COperation pointerCopy{"pointer", "copy", BenchCopy<CPointer>, true};
   const COperation pointerDestroy{"pointer", "destroy", BenchDestroy<CPointer>, true};
-  const COperation arenaBuild{"arena", "build", BenchBuild<CArena>, true};
-  const COperation arenaClone{"arena", "Clone()", BenchCopy<CArena>, true};
-  const COperation arenaDestroy{"arena", "destroy", BenchDestroy<CArena>, true};
+  const COperation heapBuild{"heap", "build", BenchBuildRounds<CHeap>, true};
+  const COperation heapClone{"heap", "Clone()", BenchCopyRounds<CHeap>, true};
+  const COperation heapDestroy{"heap", "destroy", BenchDestroyRounds<CHeap>, true};
+  const COperation arenaBuild{"arena", "build", BenchBuildRounds<CArena>, true};
+  const COperation arenaClone{"arena", "Clone()", BenchCopyRounds<CArena>, true};
+  const COperation arenaDestroy{"arena", "destroy", BenchDestroyRounds<CArena>, true};
+  const COperation arenaAbandon{"arena", "Abandon", BenchAbandonRounds<CArena>, true};
   const COperation arenaPreorder{"arena", "pre-order", BenchWalk<CArena, SumSubtree<CBenchNode>>, false};
-  const COperation oneClassDestroy{"arena", "one-class destroy", BenchDestroy<CArenaOneClass>, true};
-  const COperation oneClassPreorder{"arena", "one-class pre-order", BenchWalk<CArenaOneClass, SumSubtree<CBenchNode>>, false};
+  const COperation monotonicBuild{"monotonic", "build", BenchBuildRounds<CMonotonic>, true};
+  const COperation monotonicClone{"monotonic", "Clone()", BenchCopyRounds<CMonotonic>, true};
+  const COperation monotonicDestroy{"monotonic", "destroy", BenchDestroyRounds<CMonotonic>, true};
+  const COperation monotonicAbandon{"monotonic", "Abandon", BenchAbandonRounds<CMonotonic>, true};
   const COperation poolBuild{"pool", "build", BenchBuild<CPool>, true};
   const COperation poolClone{"pool", "Clone()", BenchCopy<CPool>, true};
   const COperation poolDestroy{"pool", "destroy", BenchDestroy<CPool>, true};
@@ -74,22 +77,24 @@ std::vector<CComparison> MakeComparisons() {
       {topToBottom, acceptLoop},
       {acceptLoop, wideAccepts},
       {wideAccepts, accepts},
-      {arenaBuild, build},
-      {arenaBuild, pointerBuild},
-      {arenaClone, clone},
-      {arenaClone, pointerCopy},
-      {arenaDestroy, destroy},
-      {arenaDestroy, pointerDestroy},
-      {arenaDestroy, preorder},
+      {heapBuild, build},
+      {arenaBuild, heapBuild},
+      {monotonicBuild, heapBuild},
+      {arenaClone, heapClone},
+      {monotonicClone, heapClone},
+      {arenaDestroy, heapDestroy},
+      {monotonicDestroy, heapDestroy},
+      {arenaAbandon, heapDestroy},
+      {monotonicAbandon, heapDestroy},
       {arenaDestroy, arenaPreorder},
-      {oneClassDestroy, oneClassPreorder},
-      {arenaDestroy, oneClassDestroy},
+      // Experiments on what the arena's destroy costs: the destructors' indirect calls, with
+      // the classes in runs instead of in turn; the release of each node, with the arena seen
+      // as a plain resource.
+      {arenaDestroy, {"arena", "destroy, classes in runs", BenchDestroyRounds<CArenaInRuns>, true}},
+      {{"arena", "destroy, as a plain resource", BenchDestroyRounds<CArenaAsAResource>, true}, arenaDestroy},
       {poolBuild, build},
-      {poolBuild, pointerBuild},
       {poolClone, clone},
-      {poolClone, pointerCopy},
       {poolDestroy, destroy},
-      {poolDestroy, pointerDestroy},
       {HardenedBuild(), build},
       {HardenedPreorder(), preorder},
   };

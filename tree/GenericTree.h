@@ -8,7 +8,8 @@
 // and typed iteration. This file is the table of contents of the API; the work is done in
 // tree/detail/ (TreeAlgorithms.h for the links, TreeCopy.h for copying, TreeQueries.h for
 // measures). The free functions over trees (Compare.h, CommonAncestor.h, CloneUnique.h,
-// Flatten.h) have headers of their own, included at the end of this one.
+// Flatten.h), the writers and trees in memory resources have headers of their own, which
+// include this one (All.h includes them all).
 
 #include <cstddef>
 #include <memory>
@@ -38,8 +39,9 @@ namespace Types {
 // (Detail::CTreeLinks), so linking allocates nothing and every step is O(1). No operation
 // recurses: stack use never grows with depth.
 template <class T>
-class CGenericTree : public Detail::CTreeLinks<T> {
+class CGenericTree : public Detail::CTreeLinks<T>, public Detail::CNodeStorageFunctions<T> {
   using algorithms = Detail::CTreeAlgorithms<T>;
+  using storage = Detail::CNodeStorage<T>;
   using EWalkOrder = Detail::EWalkOrder;
   using queries = Detail::CTreeQueries<T>;
   using EDepthWalk = Detail::EDepthWalk;
@@ -83,31 +85,12 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   // pointers into it; copies are made by construction (Clone) only.
   CGenericTree& operator=(const CGenericTree&) = delete;
 
-  // Storage (tree/detail/NodeStorage.h, tree/Resource.h). A node made by a plain `new` lives
-  // on the global heap, as any object does; one made by Types::MakeNode, by EmplaceChild
-  // under a node in a memory resource, or by a copy into one (Types::CloneUnique) lives in
-  // that resource, after a header of 16 bytes that names it. `delete` (or a std::unique_ptr)
-  // returns a node to where it came from, whichever tree it is in then: its destructor notes
-  // a node of a resource for the deallocation function that follows. A node class that
-  // declares its own operator new and delete keeps them, and cannot be put in a resource.
-  static void* operator new(std::size_t size) { return Detail::AllocateNode(size, Detail::kNodeAlignment); }
-  static void* operator new(std::size_t size, std::align_val_t alignment) {
-    return Detail::AllocateNode(size, static_cast<std::size_t>(alignment));
-  }
-  static void* operator new(std::size_t size, Detail::CInResource in) {
-    return Detail::AllocateIn(*in.m_resource, size, in.m_alignment);
-  }
-  static void* operator new(std::size_t, void* where) noexcept { return where; }
-  static void operator delete(void* storage, std::size_t size) noexcept {
-    Detail::Deallocate(storage, size, Detail::kNodeAlignment);
-  }
-  static void operator delete(void* storage, std::size_t size, std::align_val_t alignment) noexcept {
-    Detail::Deallocate(storage, size, static_cast<std::size_t>(alignment));
-  }
-  static void operator delete(void* storage, Detail::CInResource in) noexcept {
-    Detail::DeallocateFailedIn(storage, in.m_alignment);
-  }
-  static void operator delete(void*, void*) noexcept {}
+  // Storage (tree/detail/NodeStorage.h, tree/Resource.h): a node made by a plain `new` lives
+  // on the heap, as any object does; one made by Types::MakeNode, by EmplaceChild under a node
+  // in a memory resource, or by a copy into one (Types::CloneUnique) lives in that resource.
+  // `delete` (or a std::unique_ptr) returns a node to where it came from, whichever tree it is
+  // in then. The allocation functions are the base's (Detail::CNodeStorageFunctions); a node
+  // class that declares its own operator new and delete keeps them.
 
   // Returns a new deep copy of the node and its subtree, owned by the caller. A node class
   // implements it as `return new X(*this);`.
@@ -120,7 +103,7 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   //   appends, begin() prepends) and returns its position. This node owns it from then on.
   //   Nothing is allocated (the links live in the child), so neither can fail.
   // Complexity: O(1); in debug builds, O(depth) when `child` has children (the cycle check).
-  //   A node holds at most 2^31 - 1 children; one more stops the program, in every build.
+  //   A node holds at most 2^30 - 1 children; one more stops the program, in every build.
   void AddChild(T* child) noexcept { Insert(end(), child, "AddChild"); }
   iterator InsertChild(const_iterator position, T* child) noexcept { return Insert(position, child, "InsertChild"); }
 
@@ -262,8 +245,8 @@ class CGenericTree : public Detail::CTreeLinks<T> {
     return std::unique_ptr<T>(old);
   }
 
-  // Requires: [first, last) is a range of this node's children (its order checked in debug
-  //   builds only); `wrapper` is not null, a root, and neither this node nor one of its
+  // Requires: [first, last) is a range of this node's children (one from end() to a child
+  //   checked in every checking build, any other order in debug builds only); `wrapper` is not null, a root, and neither this node nor one of its
   //   ancestors (the last checked in debug builds only).
   // Effects: moves the children in [first, last), with their subtrees and in order, to the
   //   end of `wrapper`'s children (after any it has), puts `wrapper` where they were and
@@ -293,8 +276,9 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   }
 
   // Requires: `position` is one of this node's child positions or end(); [first, last) is a
-  //   range of the children of one node, this one or another, in this tree or another (its
-  //   order checked in debug builds only); neither this node nor one of its ancestors is in
+  //   range of the children of one node, this one or another, in this tree or another (one
+  //   from end() to a child checked in every checking build, any other order in debug builds
+  //   only); neither this node nor one of its ancestors is in
   //   the range, and `position` is not inside it (both checked in debug builds only).
   // Effects: moves the children in [first, last), with their subtrees and in order, to
   //   before `position` under this node. Nothing is copied or allocated; every iterator and
@@ -302,7 +286,7 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   //   first child or before `last` leaves it where it is.
   // Complexity: O(1) among this node's children; O(1 + k) for k children of another node
   //   (their parent links); in debug builds, O(k + depth) more for the checks. A node holds
-  //   at most 2^31 - 1 children; more stops the program, in every build.
+  //   at most 2^30 - 1 children; more stops the program, in every build.
   void MoveChildren(const_iterator position, iterator first, iterator last) noexcept {
     CheckPosition(position, "MoveChildren");
     if (first == last) {
@@ -505,27 +489,26 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   [[nodiscard]] Detail::CRange<const_ancestor_iterator> ancestors() const noexcept { return {const_ancestor_iterator(GetParent()), {}}; }
 
  protected:
-  CGenericTree() noexcept { TakeStorage(); }
+  CGenericTree() noexcept { algorithms::NoteConstructed(*this); }
 
   // Clones every child of `other`, first to last, with its subtree, into a new root, each by
-  // its own Clone(), in constant stack (Detail::CTreeCopy). If a Clone() throws (an
+  // its own Clone(), in constant stack (Detail::CTreeCopy): into the resource that the copy
+  // was asked for (Types::CloneUnique), else where this node lives. If a Clone() throws (an
   // allocation failure among others), the clones made so far are destroyed before the
   // exception leaves; `other` is never changed. The new children's parent links name this
   // base part: T is not constructed yet, so the conversion to T* waits until GetParent() is
   // asked.
-  CGenericTree(const CGenericTree& other) : Detail::CTreeLinks<T>() {
-    Detail::CMemoryResource* const resource = TakeStorage();
-    Detail::CConstructionNote note(this, resource != nullptr);
-    Detail::CTreeCopy<T>::CopyChildren(*this, other, resource);
-    note.Done();
+  CGenericTree(const CGenericTree& other) : Detail::CTreeLinks<T>(), Detail::CNodeStorageFunctions<T>() {
+    algorithms::NoteConstructed(*this);
+    Detail::CTreeCopy<T>::CopyChildren(*this, other);
   }
 
   // Takes `other`'s children, in order, with their subtrees, leaving it none; the new node is
   // a root. For node classes that declare their move constructor (X(X&&) = default): one that
   // declares a destructor, as every node class does, has none of its own, and moving it copies.
   // Complexity: O(k) for `other`'s k children (their parent links).
-  CGenericTree(CGenericTree&& other) noexcept : Detail::CTreeLinks<T>() {
-    TakeStorage();
+  CGenericTree(CGenericTree&& other) noexcept : Detail::CTreeLinks<T>(), Detail::CNodeStorageFunctions<T>() {
+    algorithms::NoteConstructed(*this);
     algorithms::TakeChildren(*this, other);
   }
 
@@ -540,33 +523,21 @@ class CGenericTree : public Detail::CTreeLinks<T> {
       algorithms::DestroyChildren(*this);
     }
     algorithms::NoteDestroyed(*this);
-    if (algorithms::InResource(*this)) {
-      Detail::NoteDestroyedInResource(this);  // for the deallocation function, which comes next
-    }
   }
 
  private:
-  // Notes that a node is constructed here and whether its storage is in a resource (the node
-  // that this thread allocated there last, if this tree part lies in it); returns the resource.
-  Detail::CMemoryResource* TakeStorage() noexcept {
-    algorithms::NoteConstructed(*this);
-    Detail::CMemoryResource* const resource = Detail::TakePending(this);
-    if (resource != nullptr) {
-      algorithms::SetInResource(*this);
-    }
-    return resource;
-  }
-
-  // A new node of class U made from `args` where this node lives (EmplaceChild).
+  // A new node of class U made from `args` where this node lives (EmplaceChild), or with U's
+  // own operator new.
   template <class U, class... TArgs>
   std::unique_ptr<U> MakeBeside(TArgs&&... args) {
     if constexpr (Detail::UsesTreeStorage<U>) {
-      if (algorithms::InResource(*this)) {
-        const Detail::CInResource in{Detail::ResourceOfNode(Self()), alignof(U)};
-        return std::unique_ptr<U>(new (in) U(std::forward<TArgs>(args)...));
+      if (const Detail::CResourceRef where = storage::ResourceOf(*this)) {
+        return std::unique_ptr<U>(storage::template Make<U>(where, std::forward<TArgs>(args)...));
       }
+      return std::unique_ptr<U>(new (Detail::COnHeap{}) U(std::forward<TArgs>(args)...));
+    } else {
+      return std::make_unique<U>(std::forward<TArgs>(args)...);
     }
-    return std::make_unique<U>(std::forward<TArgs>(args)...);
   }
 
   T* Self() noexcept { return static_cast<T*>(this); }
@@ -622,9 +593,12 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   }
 
   // [first, last) among `parent`'s children, `first` being one of them or null for the end.
+  // A range from the end to a child is told by one comparison; one whose ends are the wrong
+  // way round otherwise takes a walk along the list.
   static void CheckRange([[maybe_unused]] const T& parent, [[maybe_unused]] const T* first,
                          [[maybe_unused]] const_iterator last, [[maybe_unused]] const char* operation) noexcept {
     GENERICTREE_CHECK(IsPositionIn(last, parent), operation, "last is not a position among first's siblings");
+    GENERICTREE_CHECK(first != nullptr || ChildOrNull(last) == nullptr, operation, "first is an end() but last is not");
     GENERICTREE_DEBUG_CHECK(queries::IsRange(first, ChildOrNull(last)), operation, "last comes before first");
   }
 
@@ -636,9 +610,3 @@ class CGenericTree : public Detail::CTreeLinks<T> {
 };
 
 }  // namespace Types
-
-// The free functions over trees.
-#include "CloneUnique.h"
-#include "CommonAncestor.h"
-#include "Compare.h"
-#include "Flatten.h"

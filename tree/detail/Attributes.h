@@ -11,3 +11,12 @@
 #else
 #define GENERICTREE_NOINLINE
 #endif
+
+// GENERICTREE_ALWAYS_INLINE: a function that must disappear into its caller.
+#if defined(__GNUC__) || defined(__clang__)
+#define GENERICTREE_ALWAYS_INLINE inline __attribute__((always_inline))
+#elif defined(_MSC_VER)
+#define GENERICTREE_ALWAYS_INLINE __forceinline
+#else
+#define GENERICTREE_ALWAYS_INLINE inline
+#endif

@@ -32,9 +32,13 @@ template <class T>
 struct CTreeAlgorithms {
   using tree = CTreeLinks<T>;
 
-  // The most children a node can hold (the count takes 31 bits of 32).
-  static constexpr std::uint32_t kInResource = std::uint32_t{1} << 31;
-  static constexpr std::size_t kMaxChildren = kInResource - 1;
+  // Where a node's storage is (NodeStorage.h), in the top two bits of its child count: on the
+  // heap (neither), after a header in a memory resource, or in a page of a Types::CNodeArena.
+  static constexpr std::uint32_t kHeaded = std::uint32_t{1} << 31;
+  static constexpr std::uint32_t kInArenaPage = std::uint32_t{1} << 30;
+  static constexpr std::uint32_t kStorageBits = kHeaded | kInArenaPage;
+  // The most children a node can hold (the count takes the other 30 bits).
+  static constexpr std::size_t kMaxChildren = kInArenaPage - 1;
 
   // The tree part of a node, with the node's constness (TNode is T or const T).
   template <class TNode>
@@ -73,11 +77,13 @@ struct CTreeAlgorithms {
     return NodeOf<TNode>(Links(node).m_prevSibling);
   }
 
-  static std::size_t ChildCount(const tree& node) noexcept { return node.m_childCount & ~kInResource; }
+  static std::size_t ChildCount(const tree& node) noexcept { return node.m_childCount & ~kStorageBits; }
 
-  // Whether the node lives in a memory resource (NodeStorage.h); set once, by its constructor.
-  static bool InResource(const tree& node) noexcept { return (node.m_childCount & kInResource) != 0; }
-  static void SetInResource(tree& node) noexcept { node.m_childCount |= kInResource; }
+  // Where the node's storage is: kHeaded, kInArenaPage or 0 for the heap; set once, by its
+  // maker, after its construction.
+  static std::uint32_t Storage(const tree& node) noexcept { return node.m_childCount & kStorageBits; }
+  static bool InResource(const tree& node) noexcept { return Storage(node) != 0; }
+  static void SetStorage(tree& node, std::uint32_t storage) noexcept { node.m_childCount |= storage; }
   static bool IsLeaf(const tree& node) noexcept { return node.m_firstChild == nullptr; }
   static bool IsRoot(const tree& node) noexcept { return node.m_parent == nullptr; }
   static bool IsChildOf(const T& child, const tree& parent) noexcept { return Links(child).m_parent == &parent; }
@@ -88,11 +94,12 @@ struct CTreeAlgorithms {
     t_lastDestroyed = reinterpret_cast<std::uintptr_t>(&node);
 #endif
   }
-  static void NoteConstructed([[maybe_unused]] const tree& node) noexcept {
+  static void NoteConstructed([[maybe_unused]] tree& node) noexcept {
 #if GENERICTREE_CHECKS
     if (t_lastDestroyed == reinterpret_cast<std::uintptr_t>(&node)) {
       t_lastDestroyed = 0;
     }
+    node.m_serial = ++t_lastSerial;
 #endif
   }
   static bool WasDestroyed([[maybe_unused]] const tree& node) noexcept {
@@ -105,23 +112,62 @@ struct CTreeAlgorithms {
 
   // A place in a walk: a node with its parent, so that a climb from a leaf finds the parent
   // without waiting for the leaf's own load. Invariant: m_parent is m_node's parent; both are
-  // null past the end.
+  // null past the end. In checking builds, an iterator also notes the serial of the node it
+  // came to (Stamp), which the steps below leave alone.
   template <class TNode>
   struct CCursor {
     tree_of<TNode>* m_node = nullptr;
     tree_of<TNode>* m_parent = nullptr;
+#if GENERICTREE_CHECKS
+    std::uint32_t m_serial = 0;
+#endif
 
     TNode* Node() const noexcept { return NodeOf<TNode>(m_node); }
   };
 
-  // Effects: the cursor standing on `node` (null: past the end).
+  // The serial of a node (null: none) in checking builds, which an iterator notes when it
+  // comes to the node; an empty mark elsewhere.
+  struct CStamp {
+#if GENERICTREE_CHECKS
+    std::uint32_t m_serial = 0;
+#endif
+  };
+  static CStamp StampOf([[maybe_unused]] const tree* node) noexcept {
+#if GENERICTREE_CHECKS
+    return {node != nullptr ? node->m_serial : 0};
+#else
+    return {};
+#endif
+  }
+  // Requires: `node` is not null.
+  // Effects: in checking builds, stops the program when `node` is not the node `stamp` was
+  //   taken of: it was destroyed (the last node destroyed on this thread, so that nothing
+  //   freed is read), or destroyed and another made at its address since.
+  static void CheckStamp([[maybe_unused]] const tree& node, [[maybe_unused]] CStamp stamp,
+                         [[maybe_unused]] const char* operation, [[maybe_unused]] const char* broken) noexcept {
+#if GENERICTREE_CHECKS
+    GENERICTREE_CHECK(!WasDestroyed(node) && node.m_serial == stamp.m_serial, operation, broken);
+#endif
+  }
+
+  // Effects: in checking builds, notes on `cursor` the serial of the node it stands on.
+  template <class TNode>
+  static void Stamp([[maybe_unused]] CCursor<TNode>& cursor) noexcept {
+#if GENERICTREE_CHECKS
+    cursor.m_serial = StampOf(cursor.m_node).m_serial;
+#endif
+  }
+
+  // Effects: the cursor standing on `node` (null: past the end), its serial noted.
   template <class TNode>
   static CCursor<TNode> CursorAt(TNode* node) noexcept {
     if (node == nullptr) {
       return {};
     }
     auto& links = Links(*node);
-    return {&links, links.m_parent};
+    CCursor<TNode> cursor{&links, links.m_parent};
+    Stamp(cursor);
+    return cursor;
   }
 
   // Requires: the cursor stands on a node.
@@ -131,8 +177,10 @@ struct CTreeAlgorithms {
   template <class TNode>
   static void CheckStandsWhereItStood([[maybe_unused]] const CCursor<TNode>& cursor,
                                       [[maybe_unused]] const char* operation) noexcept {
-    GENERICTREE_CHECK(!WasDestroyed(*cursor.m_node), operation,
-                      "the node it stands on was destroyed (erase after the walk, or through a position)");
+#if GENERICTREE_CHECKS
+    CheckStamp(*cursor.m_node, {cursor.m_serial}, operation,
+               "the node it stands on was destroyed (erase after the walk, or through a position)");
+#endif
     GENERICTREE_CHECK(cursor.m_node->m_parent == cursor.m_parent, operation, "the node it stands on was detached or moved");
   }
 
@@ -297,7 +345,7 @@ struct CTreeAlgorithms {
   // Complexity: O(1); stops the program, in every build, when `parent` has kMaxChildren.
   static void Link(tree& parent, tree* before, tree& child) noexcept {
     GENERICTREE_LIMIT(ChildCount(parent) < kMaxChildren, "CGenericTree",
-                      "a node already has 2^31 - 1 children, the most it can hold");
+                      "a node already has 2^30 - 1 children, the most it can hold");
     // The link that names the child to come before `child`: it will name `child`.
     tree*& previous = before != nullptr ? before->m_prevSibling : parent.m_lastChild;
     child.m_parent = &parent;
@@ -360,7 +408,7 @@ struct CTreeAlgorithms {
         ++moved;
       }
       GENERICTREE_LIMIT(moved <= kMaxChildren - ChildCount(to), "CGenericTree",
-                        "a node would hold more than 2^31 - 1 children, the most it can hold");
+                        "a node would hold more than 2^30 - 1 children, the most it can hold");
       from.m_childCount -= static_cast<std::uint32_t>(moved);
       to.m_childCount += static_cast<std::uint32_t>(moved);
     }
@@ -437,8 +485,8 @@ struct CTreeAlgorithms {
     }
     taker.m_firstChild = std::exchange(giver.m_firstChild, nullptr);
     taker.m_lastChild = std::exchange(giver.m_lastChild, nullptr);
-    taker.m_childCount |= giver.m_childCount & ~kInResource;
-    giver.m_childCount &= kInResource;
+    taker.m_childCount |= giver.m_childCount & ~kStorageBits;
+    giver.m_childCount &= kStorageBits;
   }
 
   // Roots in order, chained by their sibling links with their parent links null: the clones
@@ -477,17 +525,27 @@ struct CTreeAlgorithms {
     first->m_prevSibling = nullptr;
   }
 
+  // Effects: takes the first root out of `roots` and returns it, with null sibling links;
+  //   null when `roots` is empty.
+  // Complexity: O(1).
+  static tree* TakeFirstRoot(CRootChain& roots) noexcept {
+    tree* const root = roots.m_first;
+    if (root != nullptr) {
+      roots.m_first = root->m_nextSibling;
+      (roots.m_first != nullptr ? roots.m_first->m_prevSibling : roots.m_last) = nullptr;
+      root->m_nextSibling = root->m_prevSibling = nullptr;
+    }
+    return root;
+  }
+
   // Effects: deletes the roots of `roots` with their subtrees, first to last, each after its
   //   subtree (DestroyChildren), leaving the chain empty.
   // Complexity: O(n) for the n nodes; constant stack.
   static void DestroyAll(CRootChain& roots) noexcept {
-    while (tree* root = roots.m_first) {
-      roots.m_first = root->m_nextSibling;
-      root->m_nextSibling = root->m_prevSibling = nullptr;
+    while (tree* root = TakeFirstRoot(roots)) {
       DestroyChildren(*root);
       delete NodeOf<T>(root);
     }
-    roots.m_last = nullptr;
   }
 
   // Requires: `roots` ends with `count` roots. Effects: destroys those (DestroyAll).

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "tree/GenericTree.h"
+#include "tree/All.h"
 #include "tree/tests/SmallStack.h"
 #include "tree/tests/TestTree.h"
 

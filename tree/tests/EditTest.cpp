@@ -256,6 +256,74 @@ TEST(Edit, ALoopMayDetachOrMoveAwayTheChildItStandsOn) {
   EXPECT_EQ(detached.size(), 2u);
 }
 
+// Exactly the edits the README lets a loop over the children make on meeting n2 of
+// n0(n1 n2(n7 n8) n3 n4 n5): those that take n2 out go on with n3, the child that followed
+// it, while n3 is still there; those that leave n2 in the list step from it afresh. (Taking
+// n3 out with it stops the program: MisuseTest.cpp.)
+TEST(Edit, ALoopOverTheChildrenGoesOnWithTheChildThatFollowedTheOneItStandsOn) {
+  using CKept = std::vector<std::unique_ptr<CNode>>;  // what the bodies take out, alive
+  using CBody = void (*)(CNode& tree, CNode& other, CNode& child, CKept& kept);
+  const struct {
+    const char* name;
+    CBody body;
+    std::vector<int> seen;
+    const char* after;
+  } cases[] = {
+      {"detach it", [](CNode& t, CNode&, CNode& c, CKept& kept) { kept.push_back(t.DetachChild(&c)); },
+       {1, 2, 3, 4, 5}, "n0(n1 n3 n4 n5)"},
+      {"move it to another node", [](CNode&, CNode& o, CNode& c, CKept&) { o.MoveChild(o.end(), &c); },
+       {1, 2, 3, 4, 5}, "n0(n1 n3 n4 n5)"},
+      {"replace it", [](CNode& t, CNode&, CNode& c, CKept& kept) {
+         kept.push_back(t.ReplaceChild(t.PositionOf(&c), std::make_unique<CNode>(6)));
+       },
+       {1, 2, 3, 4, 5}, "n0(n1 n6 n3 n4 n5)"},
+      {"unwrap it", [](CNode& t, CNode&, CNode& c, CKept& kept) { kept.push_back(t.UnwrapChild(t.PositionOf(&c))); },
+       {1, 2, 3, 4, 5}, "n0(n1 n7 n8 n3 n4 n5)"},
+      {"wrap it alone", [](CNode& t, CNode&, CNode& c, CKept&) {
+         t.WrapChildren(t.PositionOf(&c), t.PositionOf(c.GetNextSibling()), std::make_unique<CNode>(6));
+       },
+       {1, 2, 3, 4, 5}, "n0(n1 n6(n2(n7 n8)) n3 n4 n5)"},
+      {"move it with the one before it", [](CNode& t, CNode& o, CNode& c, CKept&) {
+         o.MoveChildren(o.end(), t.begin(), t.PositionOf(c.GetNextSibling()));
+       },
+       {1, 2, 3, 4, 5}, "n0(n3 n4 n5)"},
+      {"detach it, then erase a later child", [](CNode& t, CNode&, CNode& c, CKept& kept) {
+         kept.push_back(t.DetachChild(&c));
+         t.EraseChild(Find(t, 4));
+       },
+       {1, 2, 3, 5}, "n0(n1 n3 n5)"},
+      {"detach it, then insert a child after the next", [](CNode& t, CNode&, CNode& c, CKept& kept) {
+         CNode* next = c.GetNextSibling();
+         kept.push_back(t.DetachChild(&c));
+         t.InsertChild(std::next(t.PositionOf(next)), std::make_unique<CNode>(6));
+       },
+       {1, 2, 3, 6, 4, 5}, "n0(n1 n3 n6 n4 n5)"},
+      {"erase the next one", [](CNode& t, CNode&, CNode& c, CKept&) { t.EraseChild(c.GetNextSibling()); },
+       {1, 2, 4, 5}, "n0(n1 n2(n7 n8) n4 n5)"},
+      {"insert a child after it", [](CNode& t, CNode&, CNode& c, CKept&) {
+         t.InsertChild(std::next(t.PositionOf(&c)), std::make_unique<CNode>(6));
+       },
+       {1, 2, 6, 3, 4, 5}, "n0(n1 n2(n7 n8) n6 n3 n4 n5)"},
+      {"move it to the end of its list", [](CNode& t, CNode&, CNode& c, CKept&) { t.MoveChild(t.end(), &c); },
+       {1, 2}, "n0(n1 n3 n4 n5 n2(n7 n8))"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto tree = Parse("n0(n1 n2(n7 n8) n3 n4 n5)");
+    auto other = Parse("n9");
+    CKept kept;
+    std::vector<int> seen;
+    for (CNode* child : tree->children()) {
+      seen.push_back(child->m_label);
+      if (child->m_label == 2) {
+        c.body(*tree, *other, *child, kept);
+      }
+    }
+    EXPECT_EQ(seen, c.seen);
+    EXPECT_EQ(Describe(*tree), c.after);
+  }
+}
+
 namespace {
 
 // A node whose destructor erases another node of the tree, and reads it.

@@ -217,6 +217,62 @@ TEST(IteratorConcepts, PostIncrementOfTheFullOrderAndBreadthFirstWalks) {
   EXPECT_EQ((*level)->m_label, 2);
 }
 
+namespace {
+
+// `it++` yields the position before the step and leaves `it` where `++it` would.
+template <class TIterator>
+void ExpectPostIncrementSteps(TIterator it, const char* walk) {
+  SCOPED_TRACE(walk);
+  const TIterator before = it;
+  const TIterator old = it++;
+  EXPECT_TRUE(old == before);
+  EXPECT_TRUE(it == std::next(before));
+  EXPECT_FALSE(it == before);
+}
+
+}  // namespace
+
+// Every walk's post-increment, each form: the same step as the pre-increment, and the
+// position before it.
+TEST(IteratorConcepts, PostIncrementOfEveryWalkStepsAsThePreIncrementDoes) {
+  auto tree = Parse(TestTree::kDemoShape);
+  CNode& head = *tree;
+  const CNode& constHead = head;
+  ExpectPostIncrementSteps(head.begin(), "children");
+  ExpectPostIncrementSteps(head.subtree().begin(), "pre-order");
+  ExpectPostIncrementSteps(constHead.postorder_subtree().begin(), "post-order");
+  ExpectPostIncrementSteps(head.inorder_subtree().begin(), "in-order");
+  ExpectPostIncrementSteps(constHead.fullorder_subtree().begin(), "full order");
+  ExpectPostIncrementSteps(head.breadth_first().begin(), "breadth first");
+  ExpectPostIncrementSteps(head.typed_children<CNodeA>().begin(), "typed children");
+  ExpectPostIncrementSteps(constHead.typed_subtree<CNodeA>().begin(), "typed subtree");
+  ExpectPostIncrementSteps(head.subtree_with_depth().begin(), "with depth");
+  ExpectPostIncrementSteps(constHead.fullorder_subtree_with_depth().begin(), "full order with depth");
+  ExpectPostIncrementSteps(head.leaves().begin(), "leaves");
+  ExpectPostIncrementSteps(constHead.level(2).begin(), "level");
+  ExpectPostIncrementSteps(Find(head, 6)->ancestors().begin(), "ancestors");
+  ExpectPostIncrementSteps(std::as_const(*Find(head, 6)).ancestors().begin(), "const ancestors");
+  auto last = head.end();
+  const auto end = last;
+  EXPECT_TRUE(last-- == end);
+  EXPECT_EQ(*last, Find(head, 9));
+}
+
+// A value-initialised element of the walks that yield structs names no node, at depth 0 on
+// the way down.
+TEST(IteratorConcepts, AValueInitialisedElementIsNullAtDepthZeroEntering) {
+  const std::iter_value_t<CNode::depth_iterator> depth{};
+  EXPECT_EQ(depth.node, nullptr);
+  EXPECT_EQ(depth.depth, 0u);
+  const std::iter_value_t<CNode::const_fullorder_depth_iterator> passWithDepth{};
+  EXPECT_EQ(passWithDepth.node, nullptr);
+  EXPECT_FALSE(passWithDepth.leaving);
+  EXPECT_EQ(passWithDepth.depth, 0u);
+  const std::iter_value_t<CNode::fullorder_iterator> pass{};
+  EXPECT_EQ(pass.node, nullptr);
+  EXPECT_FALSE(pass.leaving);
+}
+
 // A walk converted to its const form half way keeps everything it walks by: the bound of its
 // subtree, the pass of a full-order walk, and the nodes a breadth-first walk has queued.
 TEST(IteratorConcepts, AWalkConvertedToItsConstFormInMidWalkGoesOnAsItWould) {

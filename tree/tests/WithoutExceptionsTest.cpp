@@ -3,7 +3,8 @@
 // game engines are, and, built a second time, without run-time type information as well
 // (-fno-rtti): every operation that needs neither, the typed walks and kind tests of classes
 // with classof, and with RTTI those of classes without it and the strategies. Without
-// GoogleTest, which is built with both; exits 0 when every check holds.
+// GoogleTest, which is built with both; exits 0 when every check holds. With the checks on,
+// the checks of Clone() that need no RTTI stop the program in both.
 
 #include <cstdio>
 #include <memory>
@@ -12,12 +13,20 @@
 #include <utility>
 #include <vector>
 
+#include "tree/CloneUnique.h"
 #include "tree/Dot.h"
 #include "tree/GenericTree.h"
 #include "tree/Kinds.h"
 #include "tree/Outline.h"
 #include "tree/tests/KindTree.h"
 #include "visitors/TraversalStrategies.h"
+
+#if GENERICTREE_CHECKS
+#include <csignal>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #if defined(__cpp_exceptions) || defined(__EXCEPTIONS)
 #error "this test is built with -fno-exceptions"
@@ -75,6 +84,71 @@ std::vector<int> Values(const TRange& range) {
 class CRecorder : public CVisitor, public Types::CVisitorLeftToRight<CRecorder, CNode> {};
 #endif
 
+#if GENERICTREE_CHECKS
+struct CReturnsNull : CNode {
+  using CNode::CNode;
+  CNode* Clone() const override { return nullptr; }
+};
+
+// A prototype shared instead of copied: its Clone() returns itself, a node with a parent.
+struct CSharedPrototype : CNode {
+  using CNode::CNode;
+  CNode* Clone() const override { return const_cast<CSharedPrototype*>(this); }
+};
+
+// Runs `misuse` in a child process, which must abort with `message` on its standard error.
+template <class TMisuse>
+void ExpectStops(TMisuse misuse, const std::string& message) {
+  int channel[2];
+  if (pipe(channel) != 0) {
+    Check(false, "a pipe for the child's standard error");
+    return;
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(channel[1], STDERR_FILENO);
+    close(channel[0]);
+    close(channel[1]);
+    misuse();
+    _exit(0);  // it did not stop
+  }
+  close(channel[1]);
+  std::string written;
+  char buffer[256];
+  for (ssize_t got = 0; (got = read(channel[0], buffer, sizeof buffer)) > 0;) {
+    written.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(channel[0]);
+  int status = 0;
+  const bool aborted = waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT;
+  if (!aborted || written.find(message) == std::string::npos) {
+    std::fprintf(stderr, "without exceptions: expected an abort with \"%s\", got \"%s\"\n", message.c_str(),
+                 written.c_str());
+    ++failures;
+  }
+}
+
+// The checks of a copy that a null test or a parent link can make, with or without RTTI.
+void CheckTheClonesChecks() {
+  ExpectStops([] { static_cast<void>(Types::CloneUnique(CReturnsNull(1))); },
+              "GenericTree: CloneUnique: Clone() returned null");
+  ExpectStops(
+      [] {
+        CNode root(0);
+        root.AddChild(new CReturnsNull(1));
+        static_cast<void>(std::unique_ptr<CNode>(root.Clone()));
+      },
+      "GenericTree: Clone: returned null");
+  ExpectStops(
+      [] {
+        CNode root(0);
+        root.EmplaceChild(1).AddChild(new CSharedPrototype(2));
+        static_cast<void>(std::unique_ptr<CNode>(root.Clone()));
+      },
+      "GenericTree: Clone: returned a node that has a parent");
+}
+#endif
+
 }  // namespace
 
 int main() {
@@ -128,5 +202,8 @@ int main() {
 #endif
   root.ClearChildren();
   Check(root.IsLeaf(), "clear");
+#if GENERICTREE_CHECKS
+  CheckTheClonesChecks();
+#endif
   return failures == 0 ? 0 : 1;
 }

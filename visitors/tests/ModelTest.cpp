@@ -19,6 +19,10 @@
 #include <vector>
 
 #include "nodes/Nodes.h"
+#include "tree/CloneUnique.h"
+#include "tree/CommonAncestor.h"
+#include "tree/Compare.h"
+#include "tree/Flatten.h"
 #include "tree/GenericTree.h"
 #include "tree/Kinds.h"
 #include "tree/tests/KindTree.h"
