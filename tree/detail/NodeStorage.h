@@ -274,6 +274,14 @@ class CNodeStorage {
       return !m_resource || (m_taken == 0 && m_reopened == 0);
     }
 
+    // Requires: this is the innermost offer on its thread.
+    // Effects: open again, as if just made, for the copy of `source`.
+    void Renew(const tree* source) noexcept {
+      m_source = source;
+      m_taken = 0;
+      m_reopened = 0;
+    }
+
    private:
     friend class CNodeStorage;
 
@@ -553,8 +561,8 @@ class CNodeStorageFunctions {
   using storage = CNodeStorage<T>;
 
  public:
-  static void* operator new(std::size_t size) { return storage::Allocate(size, kNodeAlignment); }
-  static void* operator new(std::size_t size, std::align_val_t alignment) {
+  GENERICTREE_ALWAYS_INLINE static void* operator new(std::size_t size) { return storage::Allocate(size, kNodeAlignment); }
+  GENERICTREE_ALWAYS_INLINE static void* operator new(std::size_t size, std::align_val_t alignment) {
     return storage::Allocate(size, static_cast<std::size_t>(alignment));
   }
   static void* operator new(std::size_t size, COnHeap) { return GlobalNew(size, kNodeAlignment); }
