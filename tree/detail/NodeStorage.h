@@ -39,6 +39,7 @@
 #include "BumpBlocks.h"
 #include "Check.h"
 #include "Poison.h"
+#include "StackPointer.h"
 #include "TreeAlgorithms.h"
 
 // Memory resources need the standard library's <memory_resource>, which libc++ has from
@@ -78,31 +79,6 @@ inline constexpr std::size_t kNodeAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 // deleter to return; and how deep they run with no more than a comparison.
 inline constexpr std::uintptr_t kNestedStack = 64 * 1024;
 inline constexpr std::uintptr_t kInlineStack = 16 * 1024;
-
-// Where the stack stands in the calling function, as a number (the stack grows down on every
-// machine this library builds for): the stack pointer itself where the compiler lets us read
-// it, which costs one move, where the frame's address would make every deleting destructor
-// set up a frame.
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
-#define GENERICTREE_STACK_HERE() ::Types::Detail::StackPointer()
-GENERICTREE_ALWAYS_INLINE std::uintptr_t StackPointer() noexcept {
-  std::uintptr_t pointer;
-  asm("mov %%rsp, %0" : "=r"(pointer));
-  return pointer;
-}
-#elif (defined(__GNUC__) || defined(__clang__)) && defined(__aarch64__)
-#define GENERICTREE_STACK_HERE() ::Types::Detail::StackPointer()
-GENERICTREE_ALWAYS_INLINE std::uintptr_t StackPointer() noexcept {
-  std::uintptr_t pointer;
-  asm("mov %0, sp" : "=r"(pointer));
-  return pointer;
-}
-#elif defined(__GNUC__) || defined(__clang__)
-#define GENERICTREE_STACK_HERE() reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0))
-#elif defined(_MSC_VER)
-#include <intrin.h>
-#define GENERICTREE_STACK_HERE() reinterpret_cast<std::uintptr_t>(_AddressOfReturnAddress())
-#endif
 
 using CArenaBlocks = CBumpBlocks<CMemoryResource>;
 
