@@ -220,18 +220,35 @@ class CNodeStorage {
   // its children go.
   class COffer {
    public:
-    // While it is open, every deletion takes the way that knows of offers (Delete): the
-    // outermost deletion's place is kept here, and the thread's is cleared.
+    // While it is open, every deletion takes the way that knows of offers (Delete), since the
+    // node that takes it lives where its bits do not say yet: the outermost deletion's place
+    // is kept here, and the thread's is cleared.
     explicit COffer(CResourceRef resource, const tree* source = nullptr) noexcept
         : m_resource(resource), m_source(source), m_outer(s_thread.m_offer), m_outermost(s_thread.m_outermost) {
       s_thread.m_offer = this;
       s_thread.m_outermost = 0;
     }
+    // An offer taken already, by the storage a maker allocated itself, `size` bytes at
+    // `storage` in the place `bits` names: open while the node is constructed, for its
+    // constructors to learn where it lives, and to give the storage back if one throws. No
+    // deletion can be of that node meanwhile, so deletions go their usual way.
+    COffer(CResourceRef resource, void* storage, std::size_t size, std::uint32_t bits) noexcept
+        : m_resource(resource),
+          m_source(nullptr),
+          m_taken(reinterpret_cast<std::uintptr_t>(storage)),
+          m_size(size),
+          m_storage(bits),
+          m_outer(s_thread.m_offer),
+          m_outermost(kUntouched) {
+      s_thread.m_offer = this;
+    }
     COffer(const COffer&) = delete;
     COffer& operator=(const COffer&) = delete;
     ~COffer() {
       s_thread.m_offer = m_outer;
-      s_thread.m_outermost = m_outermost;
+      if (m_outermost != kUntouched) {
+        s_thread.m_outermost = m_outermost;
+      }
     }
 
     // Requires: `node` is the node that the maker made, or that a Clone() returned, under this
@@ -268,6 +285,8 @@ class CNodeStorage {
       ++m_reopened;
     }
 
+    static constexpr std::uintptr_t kUntouched = ~std::uintptr_t{0};  // m_outermost of a maker's offer
+
     CResourceRef m_resource;
     const tree* m_source;
     std::uintptr_t m_taken = 0;  // the storage that took the offer, an address only
@@ -275,7 +294,7 @@ class CNodeStorage {
     std::uint32_t m_storage = 0;  // where it is: the bits its node is marked with
     std::uint32_t m_reopened = 0;
     COffer* m_outer;
-    std::uintptr_t m_outermost;
+    std::uintptr_t m_outermost;  // the thread's, to put back; kUntouched: left alone
   };
 
   // Effects: storage for a node of `size` bytes and `alignment`: in the resource on offer, if
@@ -345,18 +364,19 @@ class CNodeStorage {
   // Effects: a new node of class U made from `args` in `resource`, marked as living there (if
   //   U takes its storage from the tree; else with its own operator new).
   // Throws: what the resource or U's constructor throws; nothing is then left allocated.
-  //   U's own allocation functions are the tree's (UsesTreeStorage<U>): the maker takes the
-  //   offer itself and constructs the node in place, under the offer, so that its
-  //   constructors know where it lives.
+  //   U's own allocation functions are the tree's (UsesTreeStorage<U>): the maker allocates
+  //   the storage itself and constructs the node in place, under an offer taken by it, so
+  //   that its constructors know where it lives.
   template <class U, class... TArgs>
   static U* Make(CResourceRef resource, TArgs&&... args) {
     constexpr std::size_t kAlignment = alignof(U) > kNodeAlignment ? alignof(U) : kNodeAlignment;
-    COffer offer(resource);
-    void* const storage = Take(offer, sizeof(U), kAlignment);
+    std::uint32_t bits = 0;
+    void* const storage = AllocateNodeIn(resource, sizeof(U), kAlignment, bits);
+    const COffer made(resource, storage, sizeof(U), bits);
     CUnbuilt unbuilt(storage, sizeof(U), kAlignment);
     U* const node = ::new (storage) U(std::forward<TArgs>(args)...);
     unbuilt.Built();
-    algorithms::SetStorage(*node, offer.m_storage);
+    algorithms::SetStorage(*node, bits);
     return node;
   }
 
@@ -469,8 +489,25 @@ class CNodeStorage {
     }
   }
 
+  // Storage for a node of `size` bytes and `alignment` in `resource` (not the heap), and in
+  // `bits` where it is: inline for a page of an arena, which makes and copies the most nodes.
+  GENERICTREE_ALWAYS_INLINE static void* AllocateNodeIn(CResourceRef resource, std::size_t size, std::size_t alignment,
+                                                        std::uint32_t& bits) {
+    if (void* const storage = AllocateInAPage(resource, size, alignment < kNodeAlignment ? kNodeAlignment : alignment))
+        [[likely]] {
+      bits = algorithms::kInArenaPage;
+      return storage;
+    }
+    bits = algorithms::kHeaded;
+    return AllocateHeadedOutOfLine(resource, size, alignment);
+  }
+
+  GENERICTREE_NOINLINE static void* AllocateHeadedOutOfLine(CResourceRef resource, std::size_t size, std::size_t alignment) {
+    return AllocateHeaded(resource, size, alignment);
+  }
+
   // Takes the offer, for storage of `size` bytes and `alignment` where it offers: inline for
-  // a page of an arena, the one that makes and copies the most nodes.
+  // a page of an arena, as AllocateNodeIn.
   GENERICTREE_ALWAYS_INLINE static void* Take(COffer& offer, std::size_t size, std::size_t alignment) {
     void* storage = AllocateInAPage(offer.m_resource, size, alignment < kNodeAlignment ? kNodeAlignment : alignment);
     if (storage != nullptr) [[likely]] {
