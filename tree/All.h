@@ -17,6 +17,9 @@
 #include "GenericTree.h"
 #include "NodeLabel.h"
 #include "Outline.h"
+#include "Path.h"
+#include "SortSubtree.h"
+#include "Swap.h"
 #if GENERICTREE_PMR
 #include "NodeArena.h"
 #include "Resource.h"

@@ -111,9 +111,11 @@ struct CTreeAlgorithms {
   }
 
   // A place in a walk: a node with its parent, so that a climb from a leaf finds the parent
-  // without waiting for the leaf's own load. Invariant: m_parent is m_node's parent; both are
-  // null past the end. In checking builds, an iterator also notes the serial of the node it
-  // came to (Stamp), which the steps below leave alone.
+  // without waiting for the leaf's own load. Invariant: m_parent is m_node's parent. Past the
+  // end m_node is null, and m_parent null too, but after a climb out of the walk (Climb),
+  // which leaves there the root it climbed out of: a walk with no bound then still knows its
+  // tree, to step back into. In checking builds, an iterator also notes the serial of the
+  // node it came to (Stamp), which the steps below leave alone.
   template <class TNode>
   struct CCursor {
     tree_of<TNode>* m_node = nullptr;
@@ -198,10 +200,22 @@ struct CTreeAlgorithms {
     }
   }
 
+  // Requires: the cursor stands on a node.
+  // Effects: moves it down the last children to the last node of its node's subtree in
+  //   pre-order.
+  // Complexity: O(1 + k) for the k levels descended.
+  template <class TNode>
+  static void DescendToLastLeaf(CCursor<TNode>& cursor) noexcept {
+    while (auto* last = cursor.m_node->m_lastChild) {
+      cursor = {last, cursor.m_node};
+    }
+  }
+
   // Requires: the cursor stands on a node of `root`'s subtree (any node when `root` is null).
   // Effects: climbs from it towards `root`. At each level, `level(cursor, node, parent)` (node:
   //   the node climbed from, parent: its parent) may place the cursor and return true, which
-  //   ends the climb; the cursor goes null on leaving `root`.
+  //   ends the climb; on leaving `root` (or the whole tree's root, for a null `root`) the
+  //   cursor goes past the end, naming that root as its m_parent.
   // Complexity: O(1 + k), k the levels climbed, plus the calls of `level`.
   template <class TNode, class TLevel>
   static void Climb(CCursor<TNode>& cursor, const tree* root, TLevel level) noexcept {
@@ -214,7 +228,7 @@ struct CTreeAlgorithms {
       node = parent;
       parent = parent->m_parent;
     }
-    cursor = {};
+    cursor = {nullptr, node};
   }
 
   // Requires: the cursor stands on a node of `root`'s subtree (any node when `root` is null).
@@ -329,6 +343,94 @@ struct CTreeAlgorithms {
     leaving = !StepPastSubtree(cursor, root) && cursor.m_node != nullptr;
   }
 
+  // The steps back, each the mirror of a step above: where a step forward takes first
+  // children and next siblings, a step back takes last children and previous siblings. Each
+  // requires a cursor that stands on a node of `root`'s subtree other than the first of the
+  // walk (the first: `root` in pre- and full order, the first leaf in post-order), and goes
+  // past the end when it stands on that first node.
+
+  // Requires: the cursor stands on a node of `root`'s subtree all of whose subtree the walk
+  //   back has passed (entering it, in full order).
+  // Effects: moves it to the node's previous sibling and returns true; else to its parent,
+  //   whose leading pass is then due, and returns false; at `root` or a root, past the end
+  //   (false).
+  // Complexity: O(1).
+  template <class TNode>
+  static bool StepBeforeSubtree(CCursor<TNode>& cursor, const tree* root) noexcept {
+    auto* node = cursor.m_node;
+    auto* parent = cursor.m_parent;
+    if (node == root || parent == nullptr) {
+      cursor = {};
+      return false;
+    }
+    if (auto* previous = node->m_prevSibling) {
+      cursor = {previous, parent};
+      return true;
+    }
+    cursor = {parent, parent->m_parent};
+    return false;
+  }
+
+  // Effects: moves the cursor to its node's pre-order predecessor: the last node of the
+  //   previous sibling's subtree (down its last children), else the parent.
+  // Complexity: O(1 + k) for the k levels descended; O(1) amortised over a walk back.
+  template <class TNode>
+  static void PreorderStepBack(CCursor<TNode>& cursor, const tree* root) noexcept {
+    if (StepBeforeSubtree(cursor, root)) {
+      DescendToLastLeaf(cursor);
+    }
+  }
+
+  // Effects: moves the cursor to its node's post-order predecessor: the last child, else the
+  //   previous sibling of the node or of the nearest ancestor below `root` that has one.
+  // Complexity: O(1 + k), k the ancestors climbed; O(1) amortised over a walk back.
+  template <class TNode>
+  static void PostorderStepBack(CCursor<TNode>& cursor, const tree* root) noexcept {
+    if (auto* last = cursor.m_node->m_lastChild) {
+      cursor = {last, cursor.m_node};
+      return;
+    }
+    Climb(cursor, root, [](CCursor<TNode>& at, auto* node, auto* parent) {
+      if (node->m_prevSibling == nullptr) {
+        return false;
+      }
+      at = {node->m_prevSibling, parent};
+      return true;
+    });
+  }
+
+  // Effects: one pass back: leaving a node comes after leaving its last child, or after
+  //   entering the node when it is a leaf; entering a node comes after leaving its previous
+  //   sibling, or after entering its parent.
+  // Complexity: O(1).
+  template <class TNode>
+  static void FullorderStepBack(CCursor<TNode>& cursor, bool& leaving, const tree* root) noexcept {
+    if (leaving) {
+      if (auto* last = cursor.m_node->m_lastChild) {
+        cursor = {last, cursor.m_node};
+      } else {
+        leaving = false;
+      }
+      return;
+    }
+    leaving = StepBeforeSubtree(cursor, root);
+  }
+
+  // Effects: the cursor on `node` (its serial not noted: that is the iterator's).
+  template <class TNode>
+  static CCursor<TNode> CursorOn(tree_of<TNode>& node) noexcept {
+    return {&node, node.m_parent};
+  }
+
+  // Effects: the cursor on the last node of `root`'s subtree in pre-order.
+  // Complexity: O(1 + k) for the k levels descended.
+  template <class TNode>
+  static CCursor<TNode> PreorderLast(tree_of<TNode>& root) noexcept {
+    CCursor<TNode> cursor = CursorOn<TNode>(root);
+    DescendToLastLeaf(cursor);
+    return cursor;
+  }
+
   // Effects: the node after `child`'s subtree in pre-order of its whole tree, or null (so
   //   always null for a root).
   // Complexity: as SkipSubtree.
@@ -385,6 +487,34 @@ struct CTreeAlgorithms {
     }
     Unlink(*links.m_parent, links);
     Link(parent, before, links);
+  }
+
+  // Requires: `a` and `b` have parents, and neither is an ancestor of the other.
+  // Effects: exchanges the places of `a` and `b`, each with its subtree: in one list (next to
+  //   each other or not), in two lists of one tree, or in two trees; nothing when they are
+  //   the same node.
+  // Complexity: O(1); no allocation.
+  static void Swap(tree& a, tree& b) noexcept {
+    if (&a == &b) {
+      return;
+    }
+    tree& parentA = *a.m_parent;
+    tree& parentB = *b.m_parent;
+    tree* const afterA = a.m_nextSibling;
+    tree* const afterB = b.m_nextSibling;
+    // Neighbours: the later one moves before the earlier one, whose next sibling it was.
+    if (afterA == &b || afterB == &a) {
+      tree& later = afterA == &b ? b : a;
+      tree& earlier = afterA == &b ? a : b;
+      Unlink(parentA, later);
+      Link(parentA, &earlier, later);
+      return;
+    }
+    // Each goes before the node that followed the other, which neither of them is.
+    Unlink(parentA, a);
+    Unlink(parentB, b);
+    Link(parentB, afterB, a);
+    Link(parentA, afterA, b);
   }
 
   // Requires: [first, last) are children of `from`, in order (`last` null: to the end of its
@@ -472,7 +602,19 @@ struct CTreeAlgorithms {
   template <class TCompare>
   static void Sort(tree& parent, TCompare& compare) {
     if (ChildCount(parent) > 1) {
-      CLinkSort<TCompare>(parent, compare).Run();
+      CLinkSort<TCompare>(parent, parent.m_firstChild, nullptr, compare).Run();
+    }
+  }
+
+  // Requires: [first, last) is a range of `parent`'s children (`last` null: to the end of the
+  //   list); `compare` as for Sort.
+  // Effects: as Sort, for the children of the range only; the others keep their places.
+  // Complexity: O(k log k) comparisons for the k children of the range; no allocation,
+  //   constant stack.
+  template <class TCompare>
+  static void SortRange(tree& parent, tree* first, tree* last, TCompare& compare) {
+    if (first != last && first->m_nextSibling != last) {
+      CLinkSort<TCompare>(parent, first, last, compare).Run();
     }
   }
 
@@ -595,16 +737,21 @@ struct CTreeAlgorithms {
   }
 
  private:
-  // A stable bottom-up merge sort of a node's children on their links (as std::list::sort
-  // does it): each child in turn is merged into a ladder of sorted runs, run i holding 2^i
-  // children or none. The children are chained by m_nextSibling alone while it runs, and
-  // every one of them is always in exactly one chain that this object can see, so a throwing
-  // comparison leaves nothing lost: the destructor puts whatever chains remain back together.
+  // A stable bottom-up merge sort of a run of a node's children on their links (as
+  // std::list::sort does it): each child in turn is merged into a ladder of sorted runs, run
+  // i holding 2^i children or none. The run's children are chained by m_nextSibling alone
+  // while it runs, cut off from the children before and after it, and every one of them is
+  // always in exactly one chain that this object can see, so a throwing comparison leaves
+  // nothing lost: the destructor puts whatever chains remain back together, between the
+  // same two neighbours.
   template <class TCompare>
   class CLinkSort {
    public:
-    CLinkSort(tree& parent, TCompare& compare) noexcept : m_parent(parent), m_compare(compare) {
-      m_input = parent.m_firstChild;
+    // Requires: [first, last) is a range of two or more of `parent`'s children.
+    CLinkSort(tree& parent, tree* first, tree* last, TCompare& compare) noexcept
+        : m_parent(parent), m_compare(compare), m_before(first->m_prevSibling), m_after(last) {
+      m_input = first;
+      (last != nullptr ? last->m_prevSibling : parent.m_lastChild)->m_nextSibling = nullptr;
     }
     CLinkSort(const CLinkSort&) = delete;
     CLinkSort& operator=(const CLinkSort&) = delete;
@@ -674,19 +821,23 @@ struct CTreeAlgorithms {
       return chain;
     }
 
-    // Makes the chain `first` the parent's children again: back links and both ends.
+    // Puts the chain `first` (not empty) back between the run's neighbours: the back links
+    // and both ends.
     void Relink(tree* first) noexcept {
-      m_parent.m_firstChild = first;
-      tree* previous = nullptr;
+      (m_before != nullptr ? m_before->m_nextSibling : m_parent.m_firstChild) = first;
+      tree* previous = m_before;
       for (tree* child = first; child != nullptr; child = child->m_nextSibling) {
         child->m_prevSibling = previous;
         previous = child;
       }
-      m_parent.m_lastChild = previous;
+      previous->m_nextSibling = m_after;
+      (m_after != nullptr ? m_after->m_prevSibling : m_parent.m_lastChild) = previous;
     }
 
     tree& m_parent;
     TCompare& m_compare;
+    tree* const m_before;  // the child before the run, or null
+    tree* const m_after;   // the child after it, or null
     tree* m_input = nullptr;  // the children not yet taken
     tree* m_carry = nullptr;
     tree* m_merged = nullptr;
