@@ -5,6 +5,7 @@
 #include "bench/BenchNodes.h"
 #include "bench/Contenders.h"
 #include "bench/CountingVisitor.h"
+#include "bench/KindNodes.h"
 #include "bench/LibraryWalks.h"
 #include "bench/PointerWalks.h"
 
@@ -12,6 +13,21 @@ namespace {
 
 using CLibrary = CLibraryOf<CBenchNode, MakeBenchNode>;
 using CRecursivelyCopied = CCopiedBy<CLibrary, CopyRecursive<CBenchNode>>;
+template <bool kClassof, bool kShuffled>
+using CKinds = CLibraryOf<CKindNode<kClassof>, MakeKindNode<kClassof, kShuffled>>;
+
+// The typed walk of four classes by classof, against the same walk by dynamic_cast and a
+// pre-order walk that tests the kind field by hand; the classes in turn, or shuffled.
+template <bool kShuffled>
+std::vector<CComparison> KindComparisons(const char* contender) {
+  const COperation byClassof{contender, "classof typed deep",
+                             BenchWalk<CKinds<true, kShuffled>, SumTypedSubtree<CKindGroup<true>, CKindNode<true>>>, false};
+  const COperation byDynamicCast{contender, "dynamic_cast typed deep",
+                                 BenchWalk<CKinds<false, kShuffled>, SumTypedSubtree<CKindGroup<false>, CKindNode<false>>>,
+                                 false};
+  const COperation byHand{contender, "kind-field pre-order", BenchWalk<CKinds<true, kShuffled>, SumGroupsByKind<true>>, false};
+  return {{byClassof, byHand}, {byClassof, byDynamicCast}, {byDynamicCast, byHand}};
+}
 
 std::vector<CComparison> MakeComparisons() {
   const COperation build{"library", "build", BenchBuild<CLibrary>, true};
@@ -47,7 +63,7 @@ std::vector<CComparison> MakeComparisons() {
   const COperation reversePreorder{"library", "reverse pre-order", BenchWalk<CLibrary, SumSubtreeReversed<CBenchNode>>, false};
   const COperation reversePostorder{"library", "reverse post-order", BenchWalk<CLibrary, SumPostorderSubtreeReversed<CBenchNode>>,
                                     false};
-  return {
+  std::vector<CComparison> comparisons = {
       {build, pointerBuild},
       {preorder, iterativePreorder},
       {preorder, recursivePreorder},
@@ -91,6 +107,10 @@ std::vector<CComparison> MakeComparisons() {
       {reversePreorder, {"library", "pre-order back by --", BenchWalk<CLibrary, SumSubtreeBackwards<CBenchNode>>, false}},
       {reversePostorder, {"library", "post-order back by --", BenchWalk<CLibrary, SumPostorderSubtreeBackwards<CBenchNode>>, false}},
   };
+  for (const auto& kinds : {KindComparisons<false>("kinds"), KindComparisons<true>("shuffled kinds")}) {
+    comparisons.insert(comparisons.end(), kinds.begin(), kinds.end());
+  }
+  return comparisons;
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 #include "detail/RequireCxx20.h"  // first: below C++20 the compiler stops there
 
 // Every public header of tree/, for a program that wants the whole library in one line: the
-// node's tree part with its walks (GenericTree.h), the free functions over trees, the
-// writers, and trees in a memory resource and the node arena where the standard library has
-// <memory_resource>.
+// node's tree part with its walks (GenericTree.h), the free functions over trees, the kind
+// tests, the writers, and trees in a memory resource and the node arena where the standard
+// library has <memory_resource>.
 // The traversal strategies are visitors/TraversalStrategies.h.
 
 #include "CloneUnique.h"
@@ -15,6 +15,7 @@
 #include "Dot.h"
 #include "Flatten.h"
 #include "GenericTree.h"
+#include "Kinds.h"
 #include "NodeLabel.h"
 #include "Outline.h"
 #include "Path.h"

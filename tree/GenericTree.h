@@ -404,6 +404,10 @@ class CGenericTree : public Detail::CTreeLinks<T>, public Detail::CNodeStorageFu
   [[nodiscard]] const_inorder_iterator inorder_end() const noexcept { return {}; }
 
   // Typed iteration: the children, or the subtree, that are of class U (or derive from it).
+  // Requires: U is T or a class derived from T. A U that declares `static bool
+  //   classof(const T* node)` is matched by it and reached by a static_cast, which needs no
+  //   run-time type information (tree/Kinds.h); any other U by dynamic_cast.
+  // Complexity: O(1) per node passed.
   template <class U>
   [[nodiscard]] typed_iterator<U> typed_begin() {
     return {begin(), end()};

@@ -22,9 +22,11 @@
 // Clone() offers, and withdraws, its own.
 //
 // A destructor may delete nodes (a node class that owns a tree of its own, say). Such
-// deletions nest as C++ runs them, up to kNestedDeletions on a thread; below that, a deleted
-// node waits until the destructor that deleted it has returned, so that the stack stays
-// bounded however deep they go.
+// deletions nest as C++ runs them while they stay within kNestedStack bytes of stack below
+// the outermost one on the thread; a node deleted deeper waits until the destructor that
+// deleted it has returned, so that the stack stays bounded however deep they go. The
+// deletions within the first kInlineStack bytes, the tree's own destroy among them, pay one
+// load and a comparison for this.
 
 #include <algorithm>
 #include <cstddef>
@@ -71,9 +73,20 @@ class CMemoryResource {
 // The alignment a plain new-expression may count on, which a node in a resource gets too.
 inline constexpr std::size_t kNodeAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 
-// How many node deletions may run inside each other's destructors on a thread, per tree
-// class, before the next one waits for its deleter to return.
-inline constexpr std::uint32_t kNestedDeletions = 32;
+// How deep in the stack, below the outermost deletion of a node on a thread (per tree class),
+// node deletions may run inside each other's destructors before the next one waits for its
+// deleter to return; and how deep they run with no more than a comparison.
+inline constexpr std::uintptr_t kNestedStack = 64 * 1024;
+inline constexpr std::uintptr_t kInlineStack = 16 * 1024;
+
+// Where the stack stands in the calling function, as a number (the stack grows down on every
+// machine this library builds for).
+#if defined(__GNUC__) || defined(__clang__)
+#define GENERICTREE_STACK_HERE() reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0))
+#elif defined(_MSC_VER)
+#include <intrin.h>
+#define GENERICTREE_STACK_HERE() reinterpret_cast<std::uintptr_t>(_AddressOfReturnAddress())
+#endif
 
 using CArenaBlocks = CBumpBlocks<CMemoryResource>;
 
@@ -215,13 +228,19 @@ class CNodeStorage {
   // its children go.
   class COffer {
    public:
+    // While it is open, every deletion takes the way that knows of offers (Delete): the
+    // outermost deletion's place is kept here, and the thread's is cleared.
     explicit COffer(CResourceRef resource, const tree* source = nullptr) noexcept
-        : m_resource(resource), m_source(source), m_outer(s_thread.m_offer) {
+        : m_resource(resource), m_source(source), m_outer(s_thread.m_offer), m_outermost(s_thread.m_outermost) {
       s_thread.m_offer = this;
+      s_thread.m_outermost = 0;
     }
     COffer(const COffer&) = delete;
     COffer& operator=(const COffer&) = delete;
-    ~COffer() { s_thread.m_offer = m_outer; }
+    ~COffer() {
+      s_thread.m_offer = m_outer;
+      s_thread.m_outermost = m_outermost;
+    }
 
     // Requires: `node` is the node that the maker made, or that a Clone() returned, under this
     //   offer.
@@ -256,6 +275,7 @@ class CNodeStorage {
     std::uint32_t m_storage = 0;  // where it is: the bits its node is marked with
     std::uint32_t m_reopened = 0;
     COffer* m_outer;
+    std::uintptr_t m_outermost;
   };
 
   // Effects: storage for a node of `size` bytes and `alignment`: in the resource on offer, if
@@ -289,34 +309,37 @@ class CNodeStorage {
   // Requires: `part` is the tree part of a whole node of `size` bytes and `alignment` (its
   //   dynamic class's) that is a root.
   // Effects: destroys the node, by its virtual destructor, and gives its storage back where it
-  //   came from; but when kNestedDeletions are running on this thread already, only queues
-  //   it, for the outermost of them to delete once its destructor has returned.
+  //   came from; but when the deletions running on this thread already take kNestedStack of
+  //   stack, only queues it, for the deletion that was running to delete once its destructor
+  //   has returned.
   // Complexity: O(1) besides the destructor.
   //   Inlined into each node class's deleting destructor, where the destructor call is then
-  //   direct; what only an open offer or a deep nesting needs is out of line.
+  //   direct. The way that is taken inside a running deletion, near the outermost one, is
+  //   inline; the outermost deletion, a deep one, and one while an offer is open take the way
+  //   out of line.
   GENERICTREE_ALWAYS_INLINE static void Delete(tree& part, std::size_t size, std::size_t alignment) noexcept {
-    CThread& thread = s_thread;
-    if (thread.m_offer != nullptr || thread.m_depth >= kNestedDeletions - 1) [[unlikely]] {
-      DeleteWithinAnOfferOrDeep(part, size, alignment);
+    // No deletion running (0) and an open offer (which clears it) wrap around past the bound.
+    if (s_thread.m_outermost - GENERICTREE_STACK_HERE() > kInlineStack) [[unlikely]] {
+      DeleteOutOfLine(part, size, alignment);
       return;
     }
     T& node = *algorithms::template NodeOf<T>(&part);
-    const std::uint32_t storage = algorithms::Storage(part);
-    if (storage == algorithms::kInArenaPage) {
-      // Nothing to give back; the whole object is wanted only to tell AddressSanitizer.
-      [[maybe_unused]] void* const whole = GENERICTREE_ASAN ? dynamic_cast<void*>(&node) : nullptr;
-      ++thread.m_depth;
-      node.~T();
-      --thread.m_depth;
-      GENERICTREE_POISON(whole, size);
-      return;
+    switch (algorithms::Storage(part)) {
+      case 0: {
+        void* const whole = dynamic_cast<void*>(&node);  // the whole object, whatever the tree part's place in it
+        node.~T();
+        GlobalDelete(whole, size, alignment);
+        return;
+      }
+      case algorithms::kInArenaPage: {
+        // Nothing to give back; the whole object is wanted only to tell AddressSanitizer.
+        [[maybe_unused]] void* const whole = GENERICTREE_ASAN ? dynamic_cast<void*>(&node) : nullptr;
+        node.~T();
+        GENERICTREE_POISON(whole, size);
+        return;
+      }
+      default: DeleteHeaded(part, size, alignment); return;
     }
-    void* const whole = dynamic_cast<void*>(&node);  // the whole object, whatever the tree part's place in it
-    const CHeader header = storage == algorithms::kHeaded ? ReadHeader(whole, size) : CHeader{};  // while it is whole
-    ++thread.m_depth;
-    node.~T();
-    --thread.m_depth;
-    Release(whole, storage, header, size, alignment);
   }
 
   // Effects: a new node of class U made from `args` in `resource`, marked as living there (if
@@ -367,11 +390,24 @@ class CNodeStorage {
  private:
   struct CThread {
     COffer* m_offer = nullptr;                   // the innermost open offer
-    std::uint32_t m_depth = 0;                   // deletions running inside each other
+    std::uintptr_t m_outermost = 0;              // where the outermost deletion running stands; 0: none
+    std::uintptr_t m_deferredOutermost = 0;      // m_outermost, while it is kDeleteNow
     bool m_draining = false;                     // DeleteDeferred runs
     typename algorithms::CRootChain m_deferred;  // nodes waiting for a deletion to return
   };
+  // m_outermost while DeleteDeferred deletes a node, which then runs where it is, whatever
+  // the depth (far past the bound, so that it takes the way out of line).
+  static constexpr std::uintptr_t kDeleteNow = 1;
   static inline thread_local CThread s_thread;
+
+  // Delete, for a node after a header.
+  GENERICTREE_NOINLINE static void DeleteHeaded(tree& part, std::size_t size, std::size_t alignment) noexcept {
+    T& node = *algorithms::template NodeOf<T>(&part);
+    void* const whole = dynamic_cast<void*>(&node);
+    const CHeader header = ReadHeader(whole, size);  // while the node is whole
+    node.~T();
+    DeallocateIn<algorithms>(whole, algorithms::kHeaded, header, size, alignment);
+  }
 
   static CHeader ReadHeader(const void* whole, [[maybe_unused]] std::size_t size) noexcept {
     const CHeader header = HeaderOf(whole);
@@ -393,31 +429,43 @@ class CNodeStorage {
     Release(whole, storage, storage == algorithms::kHeaded ? HeaderOf(whole) : CHeader{}, size, alignment);
   }
 
-  // Delete, while an offer is open on this thread (the node may be the one that took it, not
-  // yet marked) or deletions nest kNestedDeletions - 1 deep (the node may have to wait, or be
-  // the last to run before those that wait).
-  GENERICTREE_NOINLINE static void DeleteWithinAnOfferOrDeep(tree& part, std::size_t size, std::size_t alignment) noexcept {
+  // Delete, when it is the outermost deletion on this thread (it notes where it stands), when
+  // deletions take more than kInlineStack already (past kNestedStack the node waits in the
+  // queue; short of it, the queue is emptied once its destructor has returned, which is when
+  // the nodes its destructor deleted are due), or while an offer is open (the node may be the
+  // one that took it, not yet marked).
+  GENERICTREE_NOINLINE static void DeleteOutOfLine(tree& part, std::size_t size, std::size_t alignment) noexcept {
     CThread& thread = s_thread;
-    if (thread.m_depth == kNestedDeletions) {
+    const std::uintptr_t here = GENERICTREE_STACK_HERE();
+    const bool now = thread.m_outermost == kDeleteNow;
+    if (now) {
+      thread.m_outermost = thread.m_deferredOutermost;
+    }
+    const bool outermost = thread.m_outermost == 0;
+    if (!outermost && !now && thread.m_outermost - here > kNestedStack) {
       GENERICTREE_CHECK(algorithms::IsRoot(part), "~CGenericTree",
                         "destroyed while it has a parent (erase it through the parent, or detach it first)");
       algorithms::AppendRoot(thread.m_deferred, algorithms::template NodeOf<T>(&part));
       return;
+    }
+    if (outermost) {
+      thread.m_outermost = here;
     }
     T& node = *algorithms::template NodeOf<T>(&part);
     void* const whole = dynamic_cast<void*>(&node);
     COffer* const offer = algorithms::InResource(part) ? nullptr : TakenBy(whole);
     const std::uint32_t storage = offer != nullptr ? offer->m_storage : algorithms::Storage(part);
     const CHeader header = storage == algorithms::kHeaded ? ReadHeader(whole, size) : CHeader{};
-    ++thread.m_depth;
     node.~T();
-    --thread.m_depth;
     Release(whole, storage, header, size, alignment);
     if (offer != nullptr) {
       offer->Reopen();  // a node made under the offer and gone before its maker marked it
     }
-    if (thread.m_deferred.m_first != nullptr && thread.m_depth == kNestedDeletions - 1 && !thread.m_draining) {
+    if (thread.m_deferred.m_first != nullptr && !thread.m_draining) {
       DeleteDeferred(thread);
+    }
+    if (outermost) {
+      thread.m_outermost = 0;
     }
   }
 
@@ -469,12 +517,12 @@ class CNodeStorage {
     return offer != nullptr && offer->m_taken == reinterpret_cast<std::uintptr_t>(storage) ? offer : nullptr;
   }
 
-  // Deletes the queued nodes, in the order they were deleted; those that their destructors
-  // delete queue behind them, for this same loop. Out of line: only destructors nested
-  // kNestedDeletions deep queue anything.
+  // Deletes the queued nodes, in the order they were deleted, each where this runs, whatever
+  // the depth; those that their destructors delete deeper queue behind them, for this loop.
   GENERICTREE_NOINLINE static void DeleteDeferred(CThread& thread) noexcept {
     thread.m_draining = true;
     while (tree* root = algorithms::TakeFirstRoot(thread.m_deferred)) {
+      thread.m_deferredOutermost = std::exchange(thread.m_outermost, kDeleteNow);
       delete algorithms::template NodeOf<T>(root);
     }
     thread.m_draining = false;

@@ -6,9 +6,24 @@
 
 #include "Check.h"
 #include "IteratorFacade.h"
+#include "Kind.h"
 #include "MatchMemo.h"
 
 namespace Types::Detail {
+
+// What a typed walk asks of each node it passes: whether it is a TU. By U's classof, or for
+// U = T, nothing to keep; by dynamic_cast, a memo of the classes met (CMatchMemo), which
+// gives the cast's own answer.
+template <class TU>
+struct CKindTester {
+  template <class TNode>
+  bool Matches(TNode* node) const {
+    return IsKind<std::remove_const_t<TU>>(node, "typed walk");
+  }
+};
+template <class TU, class TNode>
+using CKindMatcher = std::conditional_t<kKindTestOf<std::remove_const_t<TU>, TNode> == EKindTest::kDynamicCast,
+                                        CMatchMemo<TU>, CKindTester<TU>>;
 
 // Where a typed walk stands: its inner walk's position and end, which convert from the
 // mutable form's as the inner iterators do.
@@ -24,10 +39,10 @@ struct CTypedPlace {
 };
 
 // Yields only the nodes of class TU (U or const U) met by an inner walk (shallow or deep)
-// between a current and an end position. A node matches when it casts dynamically to TU*,
-// so classes derived from U match too. The end is not compared: two typed iterators are
-// equal when their current positions are. Dereferencing casts afresh; the search for the next
-// match asks a memo of the classes met (CMatchMemo), which gives the cast's own answer.
+// between a current and an end position. A node matches when U's classof says so, or, for a
+// class without one, when it casts dynamically to TU*; classes derived from U match too
+// (Kind.h). The end is not compared: two typed iterators are equal when their current
+// positions are. Dereferencing casts afresh: a static_cast after classof, else dynamic_cast.
 template <class TInner, class TU>
 class CTypedIterator : public CIteratorFacade<CTypedIterator<TInner, TU>,
                                               CTypedIterator<MutableFormOf<TInner>, std::remove_const_t<TU>>,
@@ -44,6 +59,7 @@ class CTypedIterator : public CIteratorFacade<CTypedIterator<TInner, TU>,
                 "a typed walk's U must be a polymorphic class: the node class T or one derived from it");
   static_assert(std::is_base_of_v<node_type, match_type>,
                 "a typed walk's U must be the node class T or a class derived from T");
+  static_assert(CheckKindTest<match_type, node_type>());
 
  public:
   using facade::facade;
@@ -61,11 +77,13 @@ class CTypedIterator : public CIteratorFacade<CTypedIterator<TInner, TU>,
   TU* operator*() const {
     GENERICTREE_CHECK(!(m_current == m_last), "typed iterator *", "dereferenced at its end");
 #if GENERICTREE_RTTI
-    return dynamic_cast<TU*>(*m_current);
-#else
-    static_assert(sizeof(TU) == 0, "a typed walk needs run-time type information: it is built with -fno-rtti");
-    return nullptr;
+    if constexpr (kKindTestOf<match_type, node_type> == EKindTest::kDynamicCast) {
+      // Written here as before classof, so that the walk compiles to the same code as then
+      // (through KindCast, g++ 12 allocates its registers otherwise).
+      return dynamic_cast<TU*>(*m_current);
+    }
 #endif
+    return KindCast<match_type>(*m_current);
   }
 
   // Requires: the iterator is not at its end.
@@ -82,12 +100,12 @@ class CTypedIterator : public CIteratorFacade<CTypedIterator<TInner, TU>,
   // Stops at a match, at the end, or where the inner walk leaves the tree (an end that the
   // steps never meet then yields a walk that ends at null instead of looping).
   void Settle() {
-    while (!(m_current == m_last) && !IsPastTree(m_current) && !m_memo.Matches(*m_current)) {
+    while (!(m_current == m_last) && !IsPastTree(m_current) && !m_matcher.Matches(*m_current)) {
       ++m_current;
     }
   }
 
-  CMatchMemo<TU> m_memo;
+  [[no_unique_address]] CKindMatcher<TU, node_type> m_matcher;
 };
 
 }  // namespace Types::Detail

@@ -18,7 +18,9 @@
 #include "tree/CloneUnique.h"
 #include "tree/CommonAncestor.h"
 #include "tree/GenericTree.h"
+#include "tree/Kinds.h"
 #include "tree/Swap.h"
+#include "tree/tests/KindTree.h"
 #include "tree/tests/TestTree.h"
 #include "visitors/TraversalStrategies.h"
 #if GENERICTREE_PMR
@@ -73,6 +75,29 @@ struct CForgotToOverride : CNodeA {
 struct CReturnsNull : CNode {
   using CNode::CNode;
   CNode* Clone() const override { return nullptr; }
+};
+
+// Kind tests: classes whose classof disagrees with their class.
+using CKindNode = KindTree::CNode<true>;
+using CKindLeaf = KindTree::CLeaf<true>;
+using CKindGroup = KindTree::CGroup<true>;
+
+// Says it is a leaf, but is not a CLeaf.
+struct CMislabelled : CKindNode {
+  CMislabelled() : CKindNode(KindTree::EKind::kLeaf, 1) {}
+  CKindNode* Clone() const override { return new CMislabelled(*this); }
+};
+
+// A CGroup that says it is a plain node: CGroup's classof misses it.
+struct CUnlabelledGroup : CKindGroup {
+  CUnlabelledGroup() : CKindGroup(KindTree::EKind::kNode, 1) {}
+  CKindNode* Clone() const override { return new CUnlabelledGroup(*this); }
+};
+
+// Declares no classof of its own, so it answers with CGroup's, which holds for every group.
+struct CGroupC : CKindGroup {
+  CGroupC() : CKindGroup(KindTree::EKind::kGroupA, 1) {}
+  CKindNode* Clone() const override { return new CGroupC(*this); }
 };
 
 // A prototype shared instead of copied: its Clone() returns itself, a node with a parent.
@@ -192,6 +217,9 @@ constexpr const char* kTraverseNull = "`Traverse(nullptr)`";
 constexpr const char* kVisitorUnreachable = "a strategy that cannot reach its `TVisitor`";
 constexpr const char* kClone = "a `Clone()` that returns null";
 constexpr const char* kSwap = "`SwapSubtrees` of a root, or of a node and its own ancestor";
+constexpr const char* kKindNull = "`Types::IsA` or `Types::Cast` of null";
+constexpr const char* kCastNotU = "`Types::Cast<U>` of a node that is not a `U`";
+constexpr const char* kClassof = "a `classof` that disagrees with its class";
 #if GENERICTREE_PMR
 constexpr const char* kAbandonHeap = "`Types::Abandon` of a tree with a node on the heap";
 constexpr const char* kAbandonChild = "`Types::Abandon` of a node that has a parent";
@@ -464,6 +492,49 @@ const CMisuse kMisuses[] = {
        parent.ClearChildren();
      },
      "GenericTree: destroying children: a destructor erased, moved or inserted the sibling to be destroyed next", false, kDestructor},
+         {"ask whether null is a node of a class", [](const CFixture&) { static_cast<void>(Types::IsA<CNodeA>(static_cast<CNode*>(nullptr))); },
+     "GenericTree: IsA: null node", false, kKindNull},
+    {"cast null to a class", [](const CFixture&) { static_cast<void>(Types::Cast<CKindLeaf>(static_cast<const CKindNode*>(nullptr))); },
+     "GenericTree: Cast: null node", false, kKindNull},
+    {"cast a node to a class it is not", [](const CFixture& f) { static_cast<void>(Types::Cast<CNodeA>(&f.At(1))); },
+     "GenericTree: Cast: the node is not a U: U is .*CNodeA, the node a .*CNode", false, kCastNotU},
+    {"cast a node to a class whose classof is false for it",
+     [](const CFixture&) {
+       const KindTree::CGroupA<true> node;
+       static_cast<void>(Types::Cast<CKindLeaf>(&node));
+     },
+     "GenericTree: Cast: the node is not a U", false, kCastNotU},
+    {"a classof true for a node of another class, in a walk",
+     [](const CFixture&) {
+       CKindNode root;
+       root.AddChild(std::make_unique<CMislabelled>());
+       for (CKindLeaf* leaf : root.typed_subtree<CKindLeaf>()) {
+         static_cast<void>(leaf);
+       }
+     },
+     "GenericTree: typed walk: classof disagrees with the node's class: .*CLeaf.*::classof is true for a node of "
+     "class .*CMislabelled", true, kClassof},
+    {"a classof false for a node of its class, in typed children",
+     [](const CFixture&) {
+       CKindNode root;
+       root.AddChild(std::make_unique<CUnlabelledGroup>());
+       static_cast<void>(std::as_const(root).typed_children<CKindGroup>().empty());
+     },
+     "GenericTree: typed walk: classof disagrees with the node's class: .*CGroup.*::classof is false for a node of "
+     "class .*CUnlabelledGroup", true, kClassof},
+    {"a classof inherited from a base class, in IsA",
+     [](const CFixture&) {
+       const KindTree::CGroupA<true> node;
+       static_cast<void>(Types::IsA<CGroupC>(&node));
+     },
+     "GenericTree: IsA: classof disagrees with the node's class: .*CGroupC::classof is true for a node of class "
+     ".*CSubgroup", true, kClassof},
+    {"a wrong classof in DynCast",
+     [](const CFixture&) {
+       CMislabelled node;
+       static_cast<void>(Types::DynCast<CKindLeaf>(&node));
+     },
+     "GenericTree: DynCast: classof disagrees", true, kClassof},
     {"a class that derives from another node class's tree",
      [](const CFixture& f) {
        CScene scene;

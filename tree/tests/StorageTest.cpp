@@ -171,8 +171,9 @@ TEST(Storage, DeletionsNestedInDestructorsRunInBoundedStackAtAnyDepth) {
   EXPECT_EQ(resource.m_liveBytes, 0u);
 }
 
-// Up to the limit the deletions nest as C++ runs them: a node deleted by a destructor is gone
-// when the delete returns. (Past it, each waits until its deleter's destructor returns.)
+// Within the stack they may take, the deletions nest as C++ runs them: a node deleted by a
+// destructor is gone when the delete returns. (Past it, each waits until its deleter's
+// destructor returns.)
 class CWitness : public Types::CGenericTree<CWitness> {
  public:
   CWitness() = default;

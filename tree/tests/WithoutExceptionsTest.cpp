@@ -1,20 +1,24 @@
 // SPDX-License-Identifier: MIT
 // The library in a program built without exceptions (-fno-exceptions), as scene graphs and
 // game engines are, and, built a second time, without run-time type information as well
-// (-fno-rtti): every operation that needs neither, and with RTTI the typed walks and the
-// strategies. Without GoogleTest, which is built with both; exits 0 when every check holds.
-// With the checks on, the checks of Clone() that need no RTTI stop the program in both.
+// (-fno-rtti): every operation that needs neither, the typed walks and kind tests of classes
+// with classof, and with RTTI those of classes without it and the strategies. Without
+// GoogleTest, which is built with both; exits 0 when every check holds. With the checks on,
+// the checks of Clone() that need no RTTI stop the program in both.
 
 #include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tree/CloneUnique.h"
 #include "tree/Dot.h"
 #include "tree/GenericTree.h"
+#include "tree/Kinds.h"
 #include "tree/Outline.h"
+#include "tree/tests/KindTree.h"
 #include "visitors/TraversalStrategies.h"
 
 #if GENERICTREE_CHECKS
@@ -64,11 +68,14 @@ void Check(bool condition, const char* what) {
   }
 }
 
+int Value(const CNode& node) { return node.m_value; }
+int Value(const KindTree::CNode<true>& node) { return node.m_label; }
+
 template <class TRange>
 std::vector<int> Values(const TRange& range) {
   std::vector<int> values;
-  for (const CNode* node : range) {
-    values.push_back(node->m_value);
+  for (const auto* node : range) {
+    values.push_back(Value(*node));
   }
   return values;
 }
@@ -173,6 +180,19 @@ int main() {
   Types::WriteOutline(text, *copy, &CNode::m_value);
   Types::WriteDot(text, *copy, &CNode::m_value);
   Check(text.str().rfind("0\n├── 1\n", 0) == 0 && text.str().find("digraph") != std::string::npos, "writers");
+
+  // Classes with classof, and T itself, need no dynamic_cast.
+  Check(Values(copy->typed_subtree<CNode>()) == Values(copy->subtree()), "typed walk over T");
+  using CGroup = KindTree::CGroup<true>;
+  using CLeaf2 = KindTree::CLeaf<true>;
+  const std::unique_ptr<KindTree::CNode<true>> kinds = KindTree::Parse<true>("n0(l1 g2(a3 l4) b5)");
+  Check(Values(kinds->typed_subtree<CGroup>()) == std::vector<int>{2, 3, 5}, "typed walk by classof");
+  Check(Values(std::as_const(*kinds).typed_children<CLeaf2>()) == std::vector<int>{1}, "typed children by classof");
+  Check(Types::IsA<CGroup>(kinds->GetChild(1)) && !Types::IsA<CLeaf2>(kinds->GetChild(1)), "IsA by classof");
+  Check(Types::DynCast<KindTree::CGroupB<true>>(std::as_const(*kinds).GetChild(2)) != nullptr &&
+            Types::DynCast<CGroup>(kinds->GetFirstChild()) == nullptr,
+        "DynCast by classof");
+  Check(Types::Cast<CGroup>(kinds->GetChild(1))->m_label == 2, "Cast by classof");
 
 #if GENERICTREE_RTTI
   Check(Values(copy->typed_subtree<CLeaf>()) == std::vector<int>{3, 4}, "typed walk");
