@@ -89,7 +89,7 @@ class CFullorderIterator
       m_leaving = true;
     } else {
       algorithms::CheckStandsWhereItStood(m_cursor, "fullorder iterator --");
-      algorithms::FullorderStepBack(m_cursor, m_leaving, m_root);
+      algorithms::template FullorderStep<EWay::kBack>(m_cursor, m_leaving, m_root);
       GENERICTREE_CHECK(m_cursor.m_node != nullptr, "fullorder iterator --", "stepped back at the beginning");
     }
     algorithms::Stamp(m_cursor);

@@ -28,6 +28,13 @@ enum class EWalkOrder {
                // child's subtree, the node, then the other children's subtrees
 };
 
+// The two ways a walk goes: forwards, down the first children and on to the next siblings;
+// back, down the last children and on to the previous siblings. A step back is the step
+// forwards over the mirror tree, each of whose lists runs the other way: the pre-order step
+// back is the post-order step forwards mirrored, and the post-order step back the pre-order
+// step forwards.
+enum class EWay { kForwards, kBack };
+
 template <class T>
 struct CTreeAlgorithms {
   using tree = CTreeLinks<T>;
@@ -187,28 +194,41 @@ struct CTreeAlgorithms {
   }
 
   // Every step below takes `root`, the node whose subtree the walk covers, and ends the walk
-  // (the cursor goes null) where it would leave that subtree, whatever lies beyond it. A null
-  // root bounds nothing: the walk runs on through the rest of the whole tree.
+  // (the cursor goes past the end) where it would leave that subtree, whatever lies beyond it.
+  // A null root bounds nothing: the walk runs on through the rest of the whole tree.
+  // Each is written once for both ways (EWay).
 
-  // Requires: the cursor stands on a node.
-  // Effects: moves it down the first children to the first leaf of its node's subtree.
-  // Complexity: O(1 + k) for the k levels descended.
-  template <class TNode>
-  static void DescendToFirstLeaf(CCursor<TNode>& cursor) noexcept {
-    while (auto* first = cursor.m_node->m_firstChild) {
-      cursor = {first, cursor.m_node};
+  // The child a step in kWay goes down to, and the sibling it goes on to.
+  template <EWay kWay, class TLinks>
+  static TLinks* Down(TLinks& node) noexcept {
+    if constexpr (kWay == EWay::kForwards) {
+      return node.m_firstChild;
+    } else {
+      return node.m_lastChild;
+    }
+  }
+  template <EWay kWay, class TLinks>
+  static TLinks* Across(TLinks& node) noexcept {
+    if constexpr (kWay == EWay::kForwards) {
+      return node.m_nextSibling;
+    } else {
+      return node.m_prevSibling;
     }
   }
 
   // Requires: the cursor stands on a node.
-  // Effects: moves it down the last children to the last node of its node's subtree in
-  //   pre-order.
+  // Effects: moves it down the first (back: the last) children to a leaf: the first leaf of
+  //   its node's subtree, or the last node of its pre-order.
   // Complexity: O(1 + k) for the k levels descended.
-  template <class TNode>
-  static void DescendToLastLeaf(CCursor<TNode>& cursor) noexcept {
-    while (auto* last = cursor.m_node->m_lastChild) {
-      cursor = {last, cursor.m_node};
+  template <EWay kWay, class TNode>
+  static void Descend(CCursor<TNode>& cursor) noexcept {
+    while (auto* down = Down<kWay>(*cursor.m_node)) {
+      cursor = {down, cursor.m_node};
     }
+  }
+  template <class TNode>
+  static void DescendToFirstLeaf(CCursor<TNode>& cursor) noexcept {
+    Descend<EWay::kForwards>(cursor);
   }
 
   // Requires: the cursor stands on a node of `root`'s subtree (any node when `root` is null).
@@ -233,49 +253,62 @@ struct CTreeAlgorithms {
 
   // Requires: the cursor stands on a node of `root`'s subtree (any node when `root` is null).
   // Effects: moves it past its node's subtree, in pre-order: to the next sibling, else to the
-  //   next sibling of the nearest ancestor below `root` that has one, else null.
+  //   next sibling of the nearest ancestor below `root` that has one, else past the end. Back:
+  //   the same with previous siblings, which is the post-order predecessor of a leaf.
   // Complexity: O(1 + k), k the ancestors climbed; over a whole walk every edge is climbed
   //   once, so a step costs O(1) amortised.
-  template <class TNode>
+  template <EWay kWay = EWay::kForwards, class TNode>
   static void SkipSubtree(CCursor<TNode>& cursor, const tree* root) noexcept {
     Climb(cursor, root, [](CCursor<TNode>& at, auto* node, auto* parent) {
-      if (node->m_nextSibling == nullptr) {
+      auto* const across = Across<kWay>(*node);
+      if (across == nullptr) {
         return false;
       }
-      at = {node->m_nextSibling, parent};
+      at = {across, parent};
       return true;
     });
   }
 
-  // Effects: moves the cursor to its node's pre-order successor: the first child, else past
-  //   the subtree (SkipSubtree). A cursor past the end stays there.
+  // Effects: moves the cursor to its first child, else past its subtree (SkipSubtree): the
+  //   pre-order successor forwards, the post-order predecessor back. A cursor past the end
+  //   stays there.
   // Complexity: as SkipSubtree.
-  template <class TNode>
-  static void PreorderStep(CCursor<TNode>& cursor, const tree* root) noexcept {
+  template <EWay kWay, class TNode>
+  static void StepDownOrSkip(CCursor<TNode>& cursor, const tree* root) noexcept {
     if (cursor.m_node == nullptr) {
       return;
     }
-    if (auto* first = cursor.m_node->m_firstChild) {
-      cursor = {first, cursor.m_node};
+    if (auto* down = Down<kWay>(*cursor.m_node)) {
+      cursor = {down, cursor.m_node};
     } else {
-      SkipSubtree(cursor, root);
+      SkipSubtree<kWay>(cursor, root);
     }
   }
-
-  // Requires: the cursor stands on a node of `root`'s subtree whose own subtree is done.
-  // Effects: moves it to the node's next sibling and returns true; else to its parent, all of
-  //   whose children are then done, and returns false; at `root` or a root, to null (false).
-  // Complexity: O(1).
   template <class TNode>
-  static bool StepPastSubtree(CCursor<TNode>& cursor, const tree* root) noexcept {
+  static void PreorderStep(CCursor<TNode>& cursor, const tree* root) noexcept {
+    StepDownOrSkip<EWay::kForwards>(cursor, root);
+  }
+  template <class TNode>
+  static void PostorderStepBack(CCursor<TNode>& cursor, const tree* root) noexcept {
+    StepDownOrSkip<EWay::kBack>(cursor, root);
+  }
+
+  // Requires: the cursor stands on a node of `root`'s subtree whose own subtree is done (back:
+  //   all of whose subtree the walk back has passed).
+  // Effects: moves it to the node's next (back: previous) sibling and returns true; else to
+  //   its parent, all of whose children are then done, and returns false; at `root` or a
+  //   root, to null (false).
+  // Complexity: O(1).
+  template <EWay kWay, class TNode>
+  static bool StepAcross(CCursor<TNode>& cursor, const tree* root) noexcept {
     auto* node = cursor.m_node;
     auto* parent = cursor.m_parent;
     if (node == root || parent == nullptr) {
       cursor = {};
       return false;
     }
-    if (auto* next = node->m_nextSibling) {
-      cursor = {next, parent};
+    if (auto* across = Across<kWay>(*node)) {
+      cursor = {across, parent};
       return true;
     }
     cursor = {parent, parent->m_parent};
@@ -283,14 +316,23 @@ struct CTreeAlgorithms {
   }
 
   // Requires: the cursor stands on a node of `root`'s subtree.
-  // Effects: moves it to its node's post-order successor: the first leaf below the next
-  //   sibling, else the parent (all of whose children are done), else null.
+  // Effects: moves it to the first leaf below the next sibling, else to the parent (all of
+  //   whose children are done), else to null: the post-order successor forwards; back, the
+  //   last node below the previous sibling, else the parent: the pre-order predecessor.
   // Complexity: O(1 + k) for the k levels descended; O(1) amortised over a walk.
+  template <EWay kWay, class TNode>
+  static void StepAcrossAndDescend(CCursor<TNode>& cursor, const tree* root) noexcept {
+    if (StepAcross<kWay>(cursor, root)) {
+      Descend<kWay>(cursor);
+    }
+  }
   template <class TNode>
   static void PostorderStep(CCursor<TNode>& cursor, const tree* root) noexcept {
-    if (StepPastSubtree(cursor, root)) {
-      DescendToFirstLeaf(cursor);
-    }
+    StepAcrossAndDescend<EWay::kForwards>(cursor, root);
+  }
+  template <class TNode>
+  static void PreorderStepBack(CCursor<TNode>& cursor, const tree* root) noexcept {
+    StepAcrossAndDescend<EWay::kBack>(cursor, root);
   }
 
   // Requires: the cursor stands on a node of `root`'s subtree that the in-order walk has just
@@ -326,94 +368,27 @@ struct CTreeAlgorithms {
   // Requires: the cursor stands on a node of `root`'s subtree; `leaving` tells which pass.
   // Effects: one pass further: entering a node leads to entering its first child, or to
   //   leaving the node when it is a leaf; leaving a node leads to entering its next sibling,
-  //   or to leaving its parent; leaving `root` ends the walk (null, not leaving).
+  //   or to leaving its parent; leaving `root` ends the walk (null, not leaving). Back, the
+  //   mirror: leaving a node comes after leaving its last child, or after entering the node
+  //   when it is a leaf; entering a node comes after leaving its previous sibling, or after
+  //   entering its parent; entering `root` is the first pass.
   // Complexity: O(1).
-  template <class TNode>
+  template <EWay kWay = EWay::kForwards, class TNode>
   static void FullorderStep(CCursor<TNode>& cursor, bool& leaving, const tree* root) noexcept {
-    if (!leaving) {
-      if (auto* first = cursor.m_node->m_firstChild) {
-        cursor = {first, cursor.m_node};
+    constexpr bool kForwards = kWay == EWay::kForwards;
+    // The pass from which a step goes down, or turns at a leaf: entering forwards, leaving back.
+    if (leaving != kForwards) {
+      if (auto* down = Down<kWay>(*cursor.m_node)) {
+        cursor = {down, cursor.m_node};
       } else {
-        leaving = true;
+        leaving = kForwards;
       }
       return;
     }
-    // On the parent, all of whose children are done, the walk is still leaving; on the next
-    // sibling it enters; past the end it is neither.
-    leaving = !StepPastSubtree(cursor, root) && cursor.m_node != nullptr;
-  }
-
-  // The steps back, each the mirror of a step above: where a step forward takes first
-  // children and next siblings, a step back takes last children and previous siblings. Each
-  // requires a cursor that stands on a node of `root`'s subtree other than the first of the
-  // walk (the first: `root` in pre- and full order, the first leaf in post-order), and goes
-  // past the end when it stands on that first node.
-
-  // Requires: the cursor stands on a node of `root`'s subtree all of whose subtree the walk
-  //   back has passed (entering it, in full order).
-  // Effects: moves it to the node's previous sibling and returns true; else to its parent,
-  //   whose leading pass is then due, and returns false; at `root` or a root, past the end
-  //   (false).
-  // Complexity: O(1).
-  template <class TNode>
-  static bool StepBeforeSubtree(CCursor<TNode>& cursor, const tree* root) noexcept {
-    auto* node = cursor.m_node;
-    auto* parent = cursor.m_parent;
-    if (node == root || parent == nullptr) {
-      cursor = {};
-      return false;
-    }
-    if (auto* previous = node->m_prevSibling) {
-      cursor = {previous, parent};
-      return true;
-    }
-    cursor = {parent, parent->m_parent};
-    return false;
-  }
-
-  // Effects: moves the cursor to its node's pre-order predecessor: the last node of the
-  //   previous sibling's subtree (down its last children), else the parent.
-  // Complexity: O(1 + k) for the k levels descended; O(1) amortised over a walk back.
-  template <class TNode>
-  static void PreorderStepBack(CCursor<TNode>& cursor, const tree* root) noexcept {
-    if (StepBeforeSubtree(cursor, root)) {
-      DescendToLastLeaf(cursor);
-    }
-  }
-
-  // Effects: moves the cursor to its node's post-order predecessor: the last child, else the
-  //   previous sibling of the node or of the nearest ancestor below `root` that has one.
-  // Complexity: O(1 + k), k the ancestors climbed; O(1) amortised over a walk back.
-  template <class TNode>
-  static void PostorderStepBack(CCursor<TNode>& cursor, const tree* root) noexcept {
-    if (auto* last = cursor.m_node->m_lastChild) {
-      cursor = {last, cursor.m_node};
-      return;
-    }
-    Climb(cursor, root, [](CCursor<TNode>& at, auto* node, auto* parent) {
-      if (node->m_prevSibling == nullptr) {
-        return false;
-      }
-      at = {node->m_prevSibling, parent};
-      return true;
-    });
-  }
-
-  // Effects: one pass back: leaving a node comes after leaving its last child, or after
-  //   entering the node when it is a leaf; entering a node comes after leaving its previous
-  //   sibling, or after entering its parent.
-  // Complexity: O(1).
-  template <class TNode>
-  static void FullorderStepBack(CCursor<TNode>& cursor, bool& leaving, const tree* root) noexcept {
-    if (leaving) {
-      if (auto* last = cursor.m_node->m_lastChild) {
-        cursor = {last, cursor.m_node};
-      } else {
-        leaving = false;
-      }
-      return;
-    }
-    leaving = StepBeforeSubtree(cursor, root);
+    // On the next sibling forwards the walk enters, on the previous one back it leaves; on the
+    // parent it is still leaving forwards and entering back; past the end it is neither.
+    const bool across = StepAcross<kWay>(cursor, root);
+    leaving = kForwards ? !across && cursor.m_node != nullptr : across;
   }
 
   // Effects: the cursor on `node` (its serial not noted: that is the iterator's).
@@ -427,7 +402,7 @@ struct CTreeAlgorithms {
   template <class TNode>
   static CCursor<TNode> PreorderLast(tree_of<TNode>& root) noexcept {
     CCursor<TNode> cursor = CursorOn<TNode>(root);
-    DescendToLastLeaf(cursor);
+    Descend<EWay::kBack>(cursor);
     return cursor;
   }
 

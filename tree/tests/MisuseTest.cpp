@@ -109,12 +109,15 @@ struct CSharedPrototype : CNode {
 // A walk over `range` (of node pointers, or of elements that `node` reads one from) that
 // erases the node labelled `label` when it stands on it, and then makes a node at once, to
 // which malloc gives the freed address.
+void EraseAndMakeAt(const CFixture& f, CNode* at) {
+  at->GetParent()->EraseChild(at);
+  f.Root().EmplaceChild(9);
+}
 template <class TRange, class TNodeOf>
 void EraseAndMake(const CFixture& f, TRange&& range, int label, TNodeOf node) {
   for (auto element : range) {
     if (CNode* const at = node(element); at->m_label == label) {
-      at->GetParent()->EraseChild(at);
-      f.Root().EmplaceChild(9);
+      EraseAndMakeAt(f, at);
     }
   }
 }
@@ -136,6 +139,10 @@ void EditBackwards(TRange&& range, int label, TNodeOf node, TEdit edit) {
   }
 }
 constexpr auto kNodeItself = [](CNode* node) { return node; };
+template <class TRange, class TNodeOf = decltype(kNodeItself)>
+void EraseAndMakeBackwards(const CFixture& f, TRange&& range, int label, TNodeOf node = kNodeItself) {
+  EditBackwards(range, label, node, [&](CNode* at) { EraseAndMakeAt(f, at); });
+}
 
 bool ByLabel(const CNode* a, const CNode* b) { return a->m_label < b->m_label; }
 
@@ -637,28 +644,13 @@ const CMisuse kMisuses[] = {
      [](const CFixture& f) { EraseAndMake(f, f.Root().postorder_subtree(), 1); },
      "GenericTree: walk iterator \\+\\+: the node it stands on was destroyed", false, kErase},
     {"erase the node a walk back stands on, then make a node",
-     [](const CFixture& f) {
-       EditBackwards(f.Root().subtree(), 3, kNodeItself, [&](CNode* at) {
-         at->GetParent()->EraseChild(at);
-         f.Root().EmplaceChild(9);
-       });
-     },
+     [](const CFixture& f) { EraseAndMakeBackwards(f, f.Root().subtree(), 3); },
      "GenericTree: walk iterator --: the node it stands on was destroyed", false, kErase},
     {"erase the node a post-order walk back stands on, then make a node",
-     [](const CFixture& f) {
-       EditBackwards(f.Root().postorder_subtree(), 1, kNodeItself, [&](CNode* at) {
-         at->GetParent()->EraseChild(at);
-         f.Root().EmplaceChild(9);
-       });
-     },
+     [](const CFixture& f) { EraseAndMakeBackwards(f, f.Root().postorder_subtree(), 1); },
      "GenericTree: walk iterator --: the node it stands on was destroyed", false, kErase},
     {"erase the node a full-order walk back stands on, then make a node",
-     [](const CFixture& f) {
-       EditBackwards(f.Root().fullorder_subtree(), 3, kNodeOfElement, [&](CNode* at) {
-         at->GetParent()->EraseChild(at);
-         f.Root().EmplaceChild(9);
-       });
-     },
+     [](const CFixture& f) { EraseAndMakeBackwards(f, f.Root().fullorder_subtree(), 3, kNodeOfElement); },
      "GenericTree: fullorder iterator --: the node it stands on was destroyed", false, kErase},
     {"detach the node a walk back stands on",
      [](const CFixture& f) {

@@ -54,6 +54,24 @@ bool LinksHold(const CNode& root) {
   return true;
 }
 
+// Two trees for an edit across them: the labels from 10 on are the other tree's.
+struct CTwoTrees {
+  CTwoTrees(const char* tree, const char* other) : m_tree(Parse(tree)), m_other(Parse(other)) {}
+
+  CNode& In(int label) const { return *Find(label >= 10 ? *m_other : *m_tree, label); }
+
+  // After the edit: both trees as written, linked both ways, and as many nodes as `live`.
+  void Expect(const char* tree, const char* other, int live) const {
+    EXPECT_EQ(Describe(*m_tree), tree);
+    EXPECT_EQ(Describe(*m_other), other);
+    EXPECT_EQ(CNode::s_live, live) << "nothing copied or destroyed";
+    EXPECT_TRUE(LinksHold(*m_tree) && LinksHold(*m_other));
+  }
+
+  std::unique_ptr<CNode> m_tree;
+  std::unique_ptr<CNode> m_other;
+};
+
 }  // namespace
 
 TEST(Reshape, EraseChildByPointerDestroysItsSubtreeAndReturnsTheNextPosition) {
@@ -220,19 +238,14 @@ TEST(Reshape, MoveChildrenRelinksARangeWithoutCopying) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto tree = Parse("n0(a1 b2 a3(n5) a4)");
-    auto other = Parse("n10(n11)");
-    const auto in = [&](int label) { return label >= 10 ? Find(*other, label) : Find(*tree, label); };
-    CNode& from = *in(c.from);
-    CNode& to = *in(c.to);
+    const CTwoTrees trees("n0(a1 b2 a3(n5) a4)", "n10(n11)");
+    CNode& from = trees.In(c.from);
+    CNode& to = trees.In(c.to);
     const int live = CNode::s_live;
     const auto first = At(from, c.first);
     const std::vector<int> moved = Labels(first, At(from, c.last));
     to.MoveChildren(At(to, c.before), first, At(from, c.last));
-    EXPECT_EQ(Describe(*tree), c.tree);
-    EXPECT_EQ(Describe(*other), c.other);
-    EXPECT_EQ(CNode::s_live, live) << "nothing copied or destroyed";
-    EXPECT_TRUE(LinksHold(*tree) && LinksHold(*other));
+    trees.Expect(c.tree, c.other, live);
     if (!moved.empty()) {
       CNode* const firstMoved = *first;
       EXPECT_EQ(firstMoved->m_label, moved.front()) << "an iterator to a moved child stays on it";
@@ -265,20 +278,15 @@ TEST(Reshape, SwapSubtreesTradesThePlacesOfTwoNodes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto tree = Parse("n0(a1(n3 n4) b2(n5 n6 n7) n8)");
-    auto other = Parse("n10(n11 n12)");
-    const auto in = [&](int label) { return label >= 10 ? Find(*other, label) : Find(*tree, label); };
-    CNode& a = *in(c.a);
-    CNode& b = *in(c.b);
+    const CTwoTrees trees("n0(a1(n3 n4) b2(n5 n6 n7) n8)", "n10(n11 n12)");
+    CNode& a = trees.In(c.a);
+    CNode& b = trees.In(c.b);
     CNode* const parentOfA = a.GetParent();
     CNode* const parentOfB = b.GetParent();
     const auto onA = parentOfA->PositionOf(&a);
     const int live = CNode::s_live;
     Types::SwapSubtrees(a, b);
-    EXPECT_EQ(Describe(*tree), c.tree);
-    EXPECT_EQ(Describe(*other), c.other);
-    EXPECT_EQ(CNode::s_live, live) << "nothing copied or destroyed";
-    EXPECT_TRUE(LinksHold(*tree) && LinksHold(*other));
+    trees.Expect(c.tree, c.other, live);
     EXPECT_EQ(a.GetParent(), parentOfB);
     EXPECT_EQ(b.GetParent(), parentOfA);
     EXPECT_EQ(*onA, &a) << "an iterator to a swapped node stays on it";
