@@ -196,7 +196,7 @@ struct CTreeAlgorithms {
   // Every step below takes `root`, the node whose subtree the walk covers, and ends the walk
   // (the cursor goes past the end) where it would leave that subtree, whatever lies beyond it.
   // A null root bounds nothing: the walk runs on through the rest of the whole tree.
-  // Each is written once for both ways (EWay).
+  // Those that a walk takes both ways are written once for both (EWay).
 
   // The child a step in kWay goes down to, and the sibling it goes on to.
   template <EWay kWay, class TLinks>
