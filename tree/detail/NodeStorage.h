@@ -39,6 +39,7 @@
 #include "BumpBlocks.h"
 #include "Check.h"
 #include "Poison.h"
+#include "StackPointer.h"
 #include "TreeAlgorithms.h"
 
 // Memory resources need the standard library's <memory_resource>, which libc++ has from
@@ -78,15 +79,6 @@ inline constexpr std::size_t kNodeAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 // deleter to return; and how deep they run with no more than a comparison.
 inline constexpr std::uintptr_t kNestedStack = 64 * 1024;
 inline constexpr std::uintptr_t kInlineStack = 16 * 1024;
-
-// Where the stack stands in the calling function, as a number (the stack grows down on every
-// machine this library builds for).
-#if defined(__GNUC__) || defined(__clang__)
-#define GENERICTREE_STACK_HERE() reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0))
-#elif defined(_MSC_VER)
-#include <intrin.h>
-#define GENERICTREE_STACK_HERE() reinterpret_cast<std::uintptr_t>(_AddressOfReturnAddress())
-#endif
 
 using CArenaBlocks = CBumpBlocks<CMemoryResource>;
 
@@ -256,6 +248,14 @@ class CNodeStorage {
       }
       // Not taken at all: the node has storage of its own (its class's operator new, say).
       return !m_resource || (m_taken == 0 && m_reopened == 0);
+    }
+
+    // Requires: this is the innermost offer on its thread.
+    // Effects: open again, as if just made, for the copy of `source`.
+    void Renew(const tree* source) noexcept {
+      m_source = source;
+      m_taken = 0;
+      m_reopened = 0;
     }
 
    private:
@@ -537,8 +537,8 @@ class CNodeStorageFunctions {
   using storage = CNodeStorage<T>;
 
  public:
-  static void* operator new(std::size_t size) { return storage::Allocate(size, kNodeAlignment); }
-  static void* operator new(std::size_t size, std::align_val_t alignment) {
+  GENERICTREE_ALWAYS_INLINE static void* operator new(std::size_t size) { return storage::Allocate(size, kNodeAlignment); }
+  GENERICTREE_ALWAYS_INLINE static void* operator new(std::size_t size, std::align_val_t alignment) {
     return storage::Allocate(size, static_cast<std::size_t>(alignment));
   }
   static void* operator new(std::size_t size, COnHeap) { return GlobalNew(size, kNodeAlignment); }

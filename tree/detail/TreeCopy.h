@@ -40,6 +40,9 @@ class CTreeCopy {
   //   itself lives (CNodeStorage::ResourceForCopy).
   // Complexity: O(n) for the n nodes below `source`; constant stack.
   static void CopyChildren(tree& copy, const tree& source) {
+    if (algorithms::IsLeaf(source)) {
+      return;  // most nodes: nothing to copy, nothing to adopt
+    }
     CContext* const context = s_current;
     if (context != nullptr && context->m_expected == &source) {
       context->m_expected = nullptr;  // a second copy of the same source is a copy of its own
@@ -117,8 +120,10 @@ class CTreeCopy {
     if (!context.m_resource && storage::NoOpenOffer()) {
       CloneEach(top, context, [](const T& node) { return node.Clone(); });
     } else {
-      CloneEach(top, context, [&context](const T& node) {
-        const typename storage::COffer offer(context.m_resource, &node);  // to the Clone()'s `new X(*this)`
+      // One offer for the walk, made anew for each Clone()'s `new X(*this)`.
+      typename storage::COffer offer(context.m_resource);
+      CloneEach(top, context, [&offer](const T& node) {
+        offer.Renew(&node);
         T* const clone = node.Clone();
         Adopt(offer, node, clone);
         return clone;
@@ -135,9 +140,9 @@ class CTreeCopy {
       context.m_expected = &node;
       std::unique_ptr<T> made(clone(node));
       CheckClone(node, made.get());
-      const bool adopted = context.m_expected == nullptr;
+      const bool adopted = context.m_expected == nullptr;  // a leaf's copy has nothing to adopt
       context.m_expected = nullptr;
-      if (!adopted) {
+      if (!adopted && !algorithms::IsLeaf(node)) {
         // The Clone() made its copy without copying the node's tree part: the copy has no
         // children, as it would have had, and the clones made for it are not wanted.
         algorithms::DestroyLast(context.m_finished, algorithms::ChildCount(node));
