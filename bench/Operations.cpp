@@ -60,6 +60,9 @@ std::vector<CComparison> MakeComparisons() {
   const COperation poolBuild{"pool", "build", BenchBuild<CPool>, true};
   const COperation poolClone{"pool", "Clone()", BenchCopy<CPool>, true};
   const COperation poolDestroy{"pool", "destroy", BenchDestroy<CPool>, true};
+  const COperation reversePreorder{"library", "reverse pre-order", BenchWalk<CLibrary, SumSubtreeReversed<CBenchNode>>, false};
+  const COperation reversePostorder{"library", "reverse post-order", BenchWalk<CLibrary, SumPostorderSubtreeReversed<CBenchNode>>,
+                                    false};
   std::vector<CComparison> comparisons = {
       {build, pointerBuild},
       {preorder, iterativePreorder},
@@ -97,6 +100,12 @@ std::vector<CComparison> MakeComparisons() {
       {poolDestroy, destroy},
       {HardenedBuild(), build},
       {HardenedPreorder(), preorder},
+      // The reverse walks (std::reverse_iterator, as std::views::reverse makes them) against
+      // the forward ones; and against the same walks back by --, one step a node.
+      {reversePreorder, preorder},
+      {reversePostorder, postorder},
+      {reversePreorder, {"library", "pre-order back by --", BenchWalk<CLibrary, SumSubtreeBackwards<CBenchNode>>, false}},
+      {reversePostorder, {"library", "post-order back by --", BenchWalk<CLibrary, SumPostorderSubtreeBackwards<CBenchNode>>, false}},
   };
   for (const auto& kinds : {KindComparisons<false>("kinds"), KindComparisons<true>("shuffled kinds")}) {
     comparisons.insert(comparisons.end(), kinds.begin(), kinds.end());

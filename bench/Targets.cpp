@@ -23,6 +23,8 @@ const std::vector<CTarget>& Targets() {
       {"kinds/classof typed deep", "kinds/kind-field pre-order", 1.15, kWide | kFourAry | kRandom},
       {"shuffled kinds/classof typed deep", "shuffled kinds/kind-field pre-order", 1.15, kWide | kFourAry | kRandom},
       {"shuffled kinds/classof typed deep", "shuffled kinds/dynamic_cast typed deep", 0.4, kWide | kFourAry | kRandom},
+      {"library/reverse pre-order", "library/pre-order", 1.2, kEveryShape},
+      {"library/reverse post-order", "library/post-order", 1.2, kEveryShape},
   };
   return targets;
 }

@@ -18,6 +18,9 @@
 #include "Kinds.h"
 #include "NodeLabel.h"
 #include "Outline.h"
+#include "Path.h"
+#include "SortSubtree.h"
+#include "Swap.h"
 #if GENERICTREE_PMR
 #include "NodeArena.h"
 #include "Resource.h"

@@ -199,6 +199,23 @@ class CGenericTree : public Detail::CTreeLinks<T>, public Detail::CNodeStorageFu
     algorithms::Sort(*this, compare);
   }
 
+  // Requires: [first, last) is a range of this node's children (one from end() to a child
+  //   checked in every checking build, any other order in debug builds only); `compare` as
+  //   above.
+  // Effects: sorts the children of the range, stably, between the children before and after
+  //   it, which keep their places; iterators stay valid and keep their nodes, as above (so
+  //   `last` is still the end of the range, and `first` no longer its start, once its child
+  //   has moved). When `compare` throws, every child is still there, the range's in an
+  //   unspecified order among themselves.
+  // Complexity: O(k log k) comparisons for the range's k children; no allocation; in debug
+  //   builds, O(k) more for the check.
+  template <class TCompare>
+  void SortChildren(const_iterator first, const_iterator last, TCompare compare) {
+    CheckPosition(first, "SortChildren");
+    CheckRange(*Self(), ChildOrNull(first), last, "SortChildren");
+    algorithms::SortRange(*this, ListPosition(first, *this), ListPosition(last, *this), compare);
+  }
+
   // ---- Reshaping: erase by pointer, emplace at a position, replace, wrap, unwrap, move a
   // range. Each takes the positions and nodes that the edits above take, with their checks.
 
@@ -343,13 +360,18 @@ class CGenericTree : public Detail::CTreeLinks<T>, public Detail::CNodeStorageFu
 
   // ---- Measures and ancestry.
   // Effects: GetChild, the child at index `k` (0 the first), or null past the last;
-  //   GetSubtreeSize, the number of nodes in this subtree, this node included; IsAncestorOf,
-  //   whether this node is a proper ancestor of `node` (so never of itself; false for null).
-  // Complexity: O(min(k, n - k)) for n children; O(n) for the subtree's n nodes; O(depth of
-  //   `node`).
+  //   GetIndex, this node's index among its siblings (GetParent()->GetChild(GetIndex()) is
+  //   this node; 0 for a root); GetSubtreeSize, the number of nodes in this subtree, this
+  //   node included; GetHeight, the number of levels below this node (0 for a leaf: the
+  //   largest depth in its subtree, counted from it); IsAncestorOf, whether this node is a
+  //   proper ancestor of `node` (so never of itself; false for null).
+  // Complexity: O(min(k, n - k)) for index k among n children (GetIndex steps towards both
+  //   ends at once); O(n) for the subtree's n nodes, in constant stack; O(depth of `node`).
   [[nodiscard]] T* GetChild(std::size_t k) noexcept { return queries::ChildAt(*Self(), k); }
   [[nodiscard]] const T* GetChild(std::size_t k) const noexcept { return queries::ChildAt(*Self(), k); }
+  [[nodiscard]] std::size_t GetIndex() const noexcept { return queries::Index(*Self()); }
   [[nodiscard]] std::size_t GetSubtreeSize() const noexcept { return queries::SubtreeSize(*Self()); }
+  [[nodiscard]] std::size_t GetHeight() const noexcept { return queries::Height(*Self()); }
   [[nodiscard]] bool IsAncestorOf(const T& node) const noexcept { return queries::IsProperAncestor(*Self(), node); }
   [[nodiscard]] bool IsAncestorOf(const T* node) const noexcept { return node != nullptr && IsAncestorOf(*node); }
 
@@ -360,21 +382,22 @@ class CGenericTree : public Detail::CTreeLinks<T>, public Detail::CNodeStorageFu
   [[nodiscard]] const_iterator end() const noexcept { return const_iterator(nullptr, *this); }
 
   // Deep iteration: this node, then each child's subtree, in pre-order. The end is the node
-  // after this subtree in the whole tree (null for a root); it is never yielded.
+  // after this subtree in the whole tree (null for a root); it is never yielded. The pair
+  // walks the whole tree, with no bound: --deep_end() is this subtree's last node, and a walk
+  // back from deep_begin() goes on through the nodes before this one, up to the root.
   [[nodiscard]] deep_iterator deep_begin() noexcept { return deep_iterator(Self()); }
-  [[nodiscard]] deep_iterator deep_end() noexcept { return deep_iterator(algorithms::NextAfterChild(Self())); }
+  [[nodiscard]] deep_iterator deep_end() noexcept { return deep_iterator::After(*Self()); }
   [[nodiscard]] const_deep_iterator deep_begin() const noexcept { return const_deep_iterator(Self()); }
-  [[nodiscard]] const_deep_iterator deep_end() const noexcept {
-    return const_deep_iterator(algorithms::NextAfterChild(Self()));
-  }
+  [[nodiscard]] const_deep_iterator deep_end() const noexcept { return const_deep_iterator::After(*Self()); }
 
   // Post-order (each child's subtree, then this node) and in-order (the first child's
-  // subtree, this node, then the other children's subtrees) over this subtree; the end is a
-  // default iterator, reached on leaving the subtree.
+  // subtree, this node, then the other children's subtrees) over this subtree; the end is
+  // equal to a default iterator, reached on leaving the subtree. The post-order end knows the
+  // subtree: --postorder_end() is this node.
   [[nodiscard]] postorder_iterator postorder_begin() noexcept { return postorder_iterator::Over(*Self()); }
-  [[nodiscard]] postorder_iterator postorder_end() noexcept { return {}; }
+  [[nodiscard]] postorder_iterator postorder_end() noexcept { return postorder_iterator::EndOf(*Self()); }
   [[nodiscard]] const_postorder_iterator postorder_begin() const noexcept { return const_postorder_iterator::Over(*Self()); }
-  [[nodiscard]] const_postorder_iterator postorder_end() const noexcept { return {}; }
+  [[nodiscard]] const_postorder_iterator postorder_end() const noexcept { return const_postorder_iterator::EndOf(*Self()); }
   [[nodiscard]] inorder_iterator inorder_begin() noexcept { return inorder_iterator::Over(*Self()); }
   [[nodiscard]] inorder_iterator inorder_end() noexcept { return {}; }
   [[nodiscard]] const_inorder_iterator inorder_begin() const noexcept { return const_inorder_iterator::Over(*Self()); }
@@ -420,18 +443,29 @@ class CGenericTree : public Detail::CTreeLinks<T>, public Detail::CNodeStorageFu
 
   // The walks as views, for range-for and the std::ranges algorithms. A subtree range ends
   // exactly where this node's subtree ends, whatever changes beyond it; making one is O(1).
+  // The pre-, post- and full-order ranges are bidirectional: std::views::reverse walks them
+  // backwards, from the end, which knows the subtree, in constant stack, O(1) amortised a
+  // step.
   [[nodiscard]] Detail::CChildRange<T> children() noexcept { return Detail::CChildRange<T>(*Self()); }
   [[nodiscard]] Detail::CChildRange<const T> children() const noexcept { return Detail::CChildRange<const T>(*Self()); }
-  [[nodiscard]] Detail::CRange<deep_iterator> subtree() noexcept { return {deep_iterator::Over(*Self()), {}}; }
-  [[nodiscard]] Detail::CRange<const_deep_iterator> subtree() const noexcept { return {const_deep_iterator::Over(*Self()), {}}; }
-  [[nodiscard]] Detail::CRange<postorder_iterator> postorder_subtree() noexcept { return {postorder_begin(), {}}; }
-  [[nodiscard]] Detail::CRange<const_postorder_iterator> postorder_subtree() const noexcept { return {postorder_begin(), {}}; }
+  [[nodiscard]] Detail::CRange<deep_iterator> subtree() noexcept {
+    return {deep_iterator::Over(*Self()), deep_iterator::EndOf(*Self())};
+  }
+  [[nodiscard]] Detail::CRange<const_deep_iterator> subtree() const noexcept {
+    return {const_deep_iterator::Over(*Self()), const_deep_iterator::EndOf(*Self())};
+  }
+  [[nodiscard]] Detail::CRange<postorder_iterator> postorder_subtree() noexcept { return {postorder_begin(), postorder_end()}; }
+  [[nodiscard]] Detail::CRange<const_postorder_iterator> postorder_subtree() const noexcept {
+    return {postorder_begin(), postorder_end()};
+  }
   [[nodiscard]] Detail::CRange<inorder_iterator> inorder_subtree() noexcept { return {inorder_begin(), {}}; }
   [[nodiscard]] Detail::CRange<const_inorder_iterator> inorder_subtree() const noexcept { return {inorder_begin(), {}}; }
   // Every node twice: {node, leaving} with leaving false on the way down, true on the way up.
-  [[nodiscard]] Detail::CRange<fullorder_iterator> fullorder_subtree() noexcept { return {fullorder_iterator::Over(*Self()), {}}; }
+  [[nodiscard]] Detail::CRange<fullorder_iterator> fullorder_subtree() noexcept {
+    return {fullorder_iterator::Over(*Self()), fullorder_iterator::EndOf(*Self())};
+  }
   [[nodiscard]] Detail::CRange<const_fullorder_iterator> fullorder_subtree() const noexcept {
-    return {const_fullorder_iterator::Over(*Self()), {}};
+    return {const_fullorder_iterator::Over(*Self()), const_fullorder_iterator::EndOf(*Self())};
   }
   // Level order: this node, its children, their children, ... (a queue of about one level).
   [[nodiscard]] Detail::CBreadthFirstRange<T, breadth_first_iterator> breadth_first() noexcept {

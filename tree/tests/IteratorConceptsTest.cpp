@@ -50,7 +50,8 @@ constexpr bool IsForwardIteratorOf =
     std::is_same_v<typename std::iterator_traits<I>::difference_type, std::ptrdiff_t> &&
     std::is_same_v<typename std::iterator_traits<I>::iterator_category, std::input_iterator_tag>;
 
-// The child iterators go both ways, and claim it to the legacy algorithms too.
+// The child iterators and the pre-, post- and full-order walks go both ways, and claim it to
+// the legacy algorithms too.
 template <class I, class TValue>
 constexpr bool IsBidirectionalIteratorOf =
     std::bidirectional_iterator<I> && std::is_same_v<std::iter_value_t<I>, TValue> &&
@@ -63,20 +64,21 @@ constexpr bool ConvertsOneWay =
 
 static_assert(IsBidirectionalIteratorOf<CNode::iterator, CNode*>);
 static_assert(IsBidirectionalIteratorOf<CNode::const_iterator, const CNode*>);
-static_assert(IsForwardIteratorOf<CNode::deep_iterator, CNode*>);
-static_assert(IsForwardIteratorOf<CNode::postorder_iterator, CNode*>);
-static_assert(IsForwardIteratorOf<CNode::const_postorder_iterator, const CNode*>);
+static_assert(IsBidirectionalIteratorOf<CNode::deep_iterator, CNode*>);
+static_assert(IsBidirectionalIteratorOf<CNode::postorder_iterator, CNode*>);
+static_assert(IsBidirectionalIteratorOf<CNode::const_postorder_iterator, const CNode*>);
 static_assert(IsForwardIteratorOf<CNode::inorder_iterator, CNode*>);
 static_assert(IsForwardIteratorOf<CNode::const_inorder_iterator, const CNode*>);
 static_assert(IsForwardIteratorOf<CNode::breadth_first_iterator, CNode*>);
 static_assert(IsForwardIteratorOf<CNode::const_breadth_first_iterator, const CNode*>);
 // The full-order element comes as a const value, so that `auto&` binds it as well.
-static_assert(std::forward_iterator<CNode::fullorder_iterator> &&
+static_assert(std::bidirectional_iterator<CNode::fullorder_iterator> &&
+              std::bidirectional_iterator<CNode::const_fullorder_iterator> &&
               std::is_same_v<std::iter_reference_t<CNode::const_fullorder_iterator>,
                              const Types::Detail::CFullorderElement<const CNode>> &&
               std::is_same_v<std::iter_value_t<CNode::const_fullorder_iterator>,
                              Types::Detail::CFullorderElement<const CNode>>);
-static_assert(IsForwardIteratorOf<CNode::const_deep_iterator, const CNode*>);
+static_assert(IsBidirectionalIteratorOf<CNode::const_deep_iterator, const CNode*>);
 static_assert(IsForwardIteratorOf<CNode::typed_iterator<CNodeA>, CNodeA*>);
 static_assert(IsForwardIteratorOf<CNode::const_typed_iterator<CNodeA>, const CNodeA*>);
 static_assert(IsForwardIteratorOf<CNode::typed_deep_iterator<CNodeA>, CNodeA*>);
@@ -144,6 +146,16 @@ static_assert(IsForwardRangeOf<decltype(std::declval<CNode&>().postorder_subtree
 static_assert(IsForwardRangeOf<decltype(std::declval<const CNode&>().inorder_subtree()), const CNode*>);
 static_assert(IsForwardRangeOf<decltype(std::declval<const CNode&>().breadth_first()), const CNode*>);
 static_assert(std::ranges::borrowed_range<decltype(std::declval<CNode&>().fullorder_subtree())>);
+// The pre-, post- and full-order ranges end where --end() finds the last element, so that
+// std::views::reverse walks them backwards.
+template <class R>
+constexpr bool IsReversible = std::ranges::bidirectional_range<R> && std::ranges::common_range<R>;
+static_assert(IsReversible<decltype(std::declval<CNode&>().subtree())> &&
+              IsReversible<decltype(std::declval<const CNode&>().subtree())>);
+static_assert(IsReversible<decltype(std::declval<CNode&>().postorder_subtree())> &&
+              IsReversible<decltype(std::declval<const CNode&>().postorder_subtree())>);
+static_assert(IsReversible<decltype(std::declval<CNode&>().fullorder_subtree())> &&
+              IsReversible<decltype(std::declval<const CNode&>().fullorder_subtree())>);
 static_assert(std::ranges::bidirectional_range<decltype(std::declval<CNode&>().children())> &&
               std::ranges::sized_range<decltype(std::declval<const CNode&>().children())>);
 static_assert(IsForwardRangeOf<decltype(std::declval<CNode&>().leaves()), CNode*>);

@@ -19,6 +19,7 @@
 #include "tree/CommonAncestor.h"
 #include "tree/GenericTree.h"
 #include "tree/Kinds.h"
+#include "tree/Swap.h"
 #include "tree/tests/KindTree.h"
 #include "tree/tests/TestTree.h"
 #include "visitors/TraversalStrategies.h"
@@ -108,12 +109,15 @@ struct CSharedPrototype : CNode {
 // A walk over `range` (of node pointers, or of elements that `node` reads one from) that
 // erases the node labelled `label` when it stands on it, and then makes a node at once, to
 // which malloc gives the freed address.
+void EraseAndMakeAt(const CFixture& f, CNode* at) {
+  at->GetParent()->EraseChild(at);
+  f.Root().EmplaceChild(9);
+}
 template <class TRange, class TNodeOf>
 void EraseAndMake(const CFixture& f, TRange&& range, int label, TNodeOf node) {
   for (auto element : range) {
     if (CNode* const at = node(element); at->m_label == label) {
-      at->GetParent()->EraseChild(at);
-      f.Root().EmplaceChild(9);
+      EraseAndMakeAt(f, at);
     }
   }
 }
@@ -122,6 +126,25 @@ void EraseAndMake(const CFixture& f, TRange&& range, int label) {
   EraseAndMake(f, range, label, [](auto* node) { return static_cast<CNode*>(node); });
 }
 constexpr auto kNodeOfElement = [](auto element) { return element.node; };
+
+// The same as a walk back, by --, standing on each node as it yields it; `edit` erases and
+// makes a node, or detaches or moves the node.
+template <class TRange, class TNodeOf, class TEdit>
+void EditBackwards(TRange&& range, int label, TNodeOf node, TEdit edit) {
+  for (auto it = range.end(); it != range.begin();) {
+    --it;
+    if (CNode* const at = node(*it); at->m_label == label) {
+      edit(at);
+    }
+  }
+}
+constexpr auto kNodeItself = [](CNode* node) { return node; };
+template <class TRange, class TNodeOf = decltype(kNodeItself)>
+void EraseAndMakeBackwards(const CFixture& f, TRange&& range, int label, TNodeOf node = kNodeItself) {
+  EditBackwards(range, label, node, [&](CNode* at) { EraseAndMakeAt(f, at); });
+}
+
+bool ByLabel(const CNode* a, const CNode* b) { return a->m_label < b->m_label; }
 
 // The copy of n0(n1(n2 <node>) a3), where the Clone() of `node` must fail.
 void CopyWith(const CFixture& f, CNode* node) {
@@ -200,6 +223,7 @@ constexpr const char* kEraseNext = "detaching or moving the child a loop over `c
 constexpr const char* kTraverseNull = "`Traverse(nullptr)`";
 constexpr const char* kVisitorUnreachable = "a strategy that cannot reach its `TVisitor`";
 constexpr const char* kClone = "a `Clone()` that returns null";
+constexpr const char* kSwap = "`SwapSubtrees` of a root, or of a node and its own ancestor";
 constexpr const char* kKindNull = "`Types::IsA` or `Types::Cast` of null";
 constexpr const char* kCastNotU = "`Types::Cast<U>` of a node that is not a `U`";
 constexpr const char* kClassof = "a `classof` that disagrees with its class";
@@ -328,6 +352,21 @@ const CMisuse kMisuses[] = {
      [](const CFixture& f) { f.Root().MoveChildren(f.Root().PositionOf(&f.At(3)), f.Root().begin(), f.Root().end()); },
      "GenericTree: MoveChildren: position is inside the range", true, kRangeOrder},
 
+    {"sort another node's children", [](const CFixture& f) { f.Root().SortChildren(f.At(1).begin(), f.At(1).end(), ByLabel); },
+     "GenericTree: SortChildren: position is not one of this node's children", false, kReshapeNotChild},
+    {"sort a range that ends in another list",
+     [](const CFixture& f) { f.Root().SortChildren(f.Root().begin(), f.At(1).end(), ByLabel); },
+     "GenericTree: SortChildren: last is not a position among first's siblings", false, kRangeEnds},
+    {"sort a range that ends before it starts",
+     [](const CFixture& f) { f.Root().SortChildren(f.Root().PositionOf(&f.At(3)), f.Root().begin(), ByLabel); },
+     "GenericTree: SortChildren: last comes before first", true, kRangeOrder},
+    {"swap a root", [](const CFixture& f) { Types::SwapSubtrees(*f.m_other, f.At(2)); },
+     "GenericTree: SwapSubtrees: a root has no place to trade", false, kSwap},
+    {"swap a node with its ancestor", [](const CFixture& f) { Types::SwapSubtrees(f.At(2), f.At(1)); },
+     "GenericTree: SwapSubtrees: one node is an ancestor of the other", false, kSwap},
+    {"swap a node with its descendant", [](const CFixture& f) { Types::SwapSubtrees(f.At(1), f.At(2)); },
+     "GenericTree: SwapSubtrees: one node is an ancestor of the other", false, kSwap},
+
     // The new walks at their ends, and the free functions.
     {"step an ancestor iterator at its end", [](const CFixture& f) { ++f.Root().ancestors().end(); },
      "GenericTree: ancestor iterator \\+\\+: stepped at its end", false, kDepthEnd},
@@ -394,6 +433,19 @@ const CMisuse kMisuses[] = {
      "GenericTree: MoveChild: node is an ancestor of this node", true, kCycle},
     {"step back from a leaf's end()", [](const CFixture& f) { --f.At(2).end(); },
      "GenericTree: child iterator --: stepped back at the beginning", false, kEnd},
+    {"step a pre-order walk back at its beginning", [](const CFixture& f) { --f.At(1).subtree().begin(); },
+     "GenericTree: walk iterator --: stepped back at the beginning", false, kEnd},
+    {"step a post-order walk back at its beginning",
+     [](const CFixture& f) { --std::as_const(f.Root()).postorder_subtree().begin(); },
+     "GenericTree: walk iterator --: stepped back at the beginning", false, kEnd},
+    {"step a full-order walk back at its beginning", [](const CFixture& f) { --f.At(1).fullorder_subtree().begin(); },
+     "GenericTree: fullorder iterator --: stepped back at the beginning", false, kEnd},
+    {"step the deep_begin() walk back at its root", [](const CFixture& f) { --f.Root().deep_begin(); },
+     "GenericTree: walk iterator --: stepped back at the beginning", false, kEnd},
+    {"step back from a default walk iterator", [](const CFixture&) { --CNode::const_deep_iterator{}; },
+     "GenericTree: walk iterator --: stepped back at the beginning", false, kEnd},
+    {"step back from a default full-order iterator", [](const CFixture&) { --CNode::fullorder_iterator{}; },
+     "GenericTree: fullorder iterator --: stepped back at the beginning", false, kEnd},
     {"step back from a default child iterator", [](const CFixture&) { --CNode::iterator{}; },
      "GenericTree: child iterator --: stepped back at the beginning", false, kEnd},
     {"erase the current child inside a range-for",
@@ -591,6 +643,27 @@ const CMisuse kMisuses[] = {
     {"erase the node a post-order walk stands on, then make a node",
      [](const CFixture& f) { EraseAndMake(f, f.Root().postorder_subtree(), 1); },
      "GenericTree: walk iterator \\+\\+: the node it stands on was destroyed", false, kErase},
+    {"erase the node a walk back stands on, then make a node",
+     [](const CFixture& f) { EraseAndMakeBackwards(f, f.Root().subtree(), 3); },
+     "GenericTree: walk iterator --: the node it stands on was destroyed", false, kErase},
+    {"erase the node a post-order walk back stands on, then make a node",
+     [](const CFixture& f) { EraseAndMakeBackwards(f, f.Root().postorder_subtree(), 1); },
+     "GenericTree: walk iterator --: the node it stands on was destroyed", false, kErase},
+    {"erase the node a full-order walk back stands on, then make a node",
+     [](const CFixture& f) { EraseAndMakeBackwards(f, f.Root().fullorder_subtree(), 3, kNodeOfElement); },
+     "GenericTree: fullorder iterator --: the node it stands on was destroyed", false, kErase},
+    {"detach the node a walk back stands on",
+     [](const CFixture& f) {
+       std::unique_ptr<CNode> detached;
+       EditBackwards(f.Root().subtree(), 1, kNodeItself, [&](CNode* at) { detached = f.Root().DetachChild(at); });
+     },
+     "GenericTree: walk iterator --: the node it stands on was detached or moved", false, kDetach},
+    {"move the node a full-order walk back stands on",
+     [](const CFixture& f) {
+       EditBackwards(f.Root().fullorder_subtree(), 2, kNodeOfElement,
+                     [&](CNode* at) { f.At(8).MoveChild(f.At(8).end(), at); });
+     },
+     "GenericTree: fullorder iterator --: the node it stands on was detached or moved", false, kDetach},
     {"erase the node an in-order walk stands on, then make a node",
      [](const CFixture& f) { EraseAndMake(f, f.Root().inorder_subtree(), 1); },
      "GenericTree: walk iterator \\+\\+: the node it stands on was destroyed", false, kErase},

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The bounds the README states for GetChild(k) and the breadth-first walk, as counts of the
+// The bounds the README states for GetChild(k), GetIndex() and the breadth-first walk, as counts of the
 // links they read: a node class of its own, whose link reads the test counts by specialising
 // the link algorithms' readers for it. Counts, not timings, so that they hold on any machine.
 
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <utility>
 
 #include "tree/GenericTree.h"
 
@@ -57,25 +58,52 @@ COUNTED_READERS(PrevSibling, m_prevSibling, g_siblingReads)
 COUNTED_READERS(FirstChild, m_firstChild, g_firstChildReads)
 }  // namespace Types::Detail
 
-// GetChild(k) walks from the nearer end: min(k, n - 1 - k) sibling links for n children.
-TEST(StepCount, GetChildWalksFromTheNearerEnd) {
-  constexpr std::size_t kChildren = 20000;
+namespace {
+
+// A node with kChildren children, and the indices at which the tests look: both ends, both
+// sides of the middle, and between.
+constexpr std::size_t kChildren = 20000;
+constexpr std::size_t kIndices[] = {0, 1, 5000, kChildren / 2 - 1, kChildren / 2, 15000, kChildren - 2, kChildren - 1};
+struct CWideNode {
+  CWideNode() {
+    for (CCounted*& child : children) {
+      child = &parent.EmplaceChild();
+    }
+  }
   CCounted parent;
   CCounted* children[kChildren];
-  for (CCounted*& child : children) {
-    child = &parent.EmplaceChild();
-  }
-  for (const std::size_t k : {std::size_t{0}, std::size_t{1}, std::size_t{5000}, kChildren / 2 - 1, kChildren / 2,
-                              std::size_t{15000}, kChildren - 2, kChildren - 1}) {
+};
+
+}  // namespace
+
+// GetChild(k) walks from the nearer end: min(k, n - 1 - k) sibling links for n children.
+TEST(StepCount, GetChildWalksFromTheNearerEnd) {
+  CWideNode wide;
+  for (const std::size_t k : kIndices) {
     SCOPED_TRACE(k);
     g_siblingReads = 0;
-    EXPECT_EQ(parent.GetChild(k), children[k]);
-    EXPECT_EQ(std::as_const(parent).GetChild(k), children[k]);
+    EXPECT_EQ(wide.parent.GetChild(k), wide.children[k]);
+    EXPECT_EQ(std::as_const(wide.parent).GetChild(k), wide.children[k]);
     EXPECT_EQ(g_siblingReads, 2 * std::min(k, kChildren - 1 - k));
   }
   g_siblingReads = 0;
-  EXPECT_EQ(parent.GetChild(kChildren), nullptr);
+  EXPECT_EQ(wide.parent.GetChild(kChildren), nullptr);
   EXPECT_EQ(g_siblingReads, 0u) << "past the last child: none";
+}
+
+// GetIndex() steps towards both ends of the list at once: about twice min(k, n - 1 - k)
+// sibling links for the child at index k of n, wherever it stands.
+TEST(StepCount, GetIndexStepsTowardsTheNearerEnd) {
+  const CWideNode wide;
+  for (const std::size_t k : kIndices) {
+    SCOPED_TRACE(k);
+    g_siblingReads = 0;
+    EXPECT_EQ(wide.children[k]->GetIndex(), k);
+    EXPECT_LE(g_siblingReads, 2 * std::min(k, kChildren - 1 - k) + 2);
+  }
+  g_siblingReads = 0;
+  EXPECT_EQ(wide.parent.GetIndex(), 0u);
+  EXPECT_EQ(g_siblingReads, 0u) << "a root: none";
 }
 
 // A breadth-first walk reads each node's sibling link once and each queued node's first

@@ -25,6 +25,9 @@
 #include "tree/Flatten.h"
 #include "tree/GenericTree.h"
 #include "tree/Kinds.h"
+#include "tree/Path.h"
+#include "tree/SortSubtree.h"
+#include "tree/Swap.h"
 #include "tree/tests/KindTree.h"
 #if GENERICTREE_PMR
 #include "tree/Resource.h"
@@ -100,6 +103,21 @@ struct CModel {
   void PreOrderWithDepth(int i, std::size_t depth, std::vector<std::pair<int, std::size_t>>& out) const {
     out.emplace_back(i, depth);
     for (int child : entries[i].children) PreOrderWithDepth(child, depth + 1, out);
+  }
+  // The levels below i: 0 for a leaf.
+  std::size_t Height(int i) const {
+    std::size_t height = 0;
+    for (int child : entries[i].children) height = std::max(height, Height(child) + 1);
+    return height;
+  }
+  // The indices of the children taken from i's root down to i.
+  std::vector<std::size_t> Path(int i) const {
+    std::vector<std::size_t> path;
+    for (int up = i; entries[up].parent >= 0; up = entries[up].parent) {
+      const std::vector<int>& siblings = entries[entries[up].parent].children;
+      path.insert(path.begin(), static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), up) - siblings.begin()));
+    }
+    return path;
   }
   std::vector<int> Ancestors(int i) const {
     std::vector<int> up;
@@ -264,6 +282,17 @@ class RandomForests : public ::testing::Test {
     for (; first != last; ++first) nodes.push_back(*first);
     return nodes;
   }
+  // From `last` back to `first`, by --.
+  template <class TIterator>
+  static std::vector<const CNode*> WalkBack(TIterator first, TIterator last) {
+    std::vector<const CNode*> nodes;
+    while (last != first) nodes.push_back(*--last);
+    return nodes;
+  }
+  static std::vector<const CNode*> Reversed(std::vector<const CNode*> nodes) {
+    std::reverse(nodes.begin(), nodes.end());
+    return nodes;
+  }
 
   template <class U>
   void CheckTyped(int i, char wanted) {
@@ -387,11 +416,26 @@ class RandomForests : public ::testing::Test {
         m_model.Unlink(a);
         m_model.Link(a, b, before);
       }
-    } else if (choice < 89) {  // b's children sorted by class name, stably
+    } else if (choice < 89) {  // b's children, a range of them, or every level below b, sorted by class name, stably
       auto byName = [](const CNode* x, const CNode* y) { return x->GetName() < y->GetName(); };
-      NodeAt(b).SortChildren(byName);
       std::vector<int>& children = m_model.entries[b].children;
-      std::stable_sort(children.begin(), children.end(), [&](int x, int y) { return byName(m_model.entries[x].node, m_model.entries[y].node); });
+      const auto modelOrder = [&](int x, int y) { return byName(m_model.entries[x].node, m_model.entries[y].node); };
+      if (choice < 85) {
+        NodeAt(b).SortChildren(byName);
+        std::stable_sort(children.begin(), children.end(), modelOrder);
+      } else if (choice == 88) {  // every level of b's subtree
+        Types::SortSubtree(NodeAt(b), byName);
+        std::vector<int> subtree;
+        m_model.PreOrder(b, subtree);
+        for (int node : subtree) {
+          std::stable_sort(m_model.entries[node].children.begin(), m_model.entries[node].children.end(), modelOrder);
+        }
+      } else {
+        const auto [first, last] = RandomRange(b, below);
+        NodeAt(b).SortChildren(ChildPosition(b, first), ChildPosition(b, last), byName);
+        std::stable_sort(children.begin() + static_cast<std::ptrdiff_t>(first), children.begin() + static_cast<std::ptrdiff_t>(last),
+                         modelOrder);
+      }
     } else if (choice < 93) {  // b's children all erased
       NodeAt(b).ClearChildren();
       for (int child : m_model.entries[b].children) {
@@ -462,6 +506,25 @@ class RandomForests : public ::testing::Test {
       passes.push_back(leaving ? ~index : index);
     }
     EXPECT_EQ(passes, fullOrder);
+
+    // Each walk that goes both ways, walked back from its end, is its forward walk reversed.
+    EXPECT_EQ(WalkBack(node.subtree().begin(), node.subtree().end()), Reversed(Nodes(preOrder)));
+    EXPECT_EQ(WalkBack(constNode.subtree().begin(), constNode.subtree().end()), Reversed(Nodes(preOrder)));
+    EXPECT_EQ(WalkBack(node.deep_begin(), node.deep_end()), Reversed(Nodes(preOrder)));
+    EXPECT_EQ(WalkBack(node.postorder_begin(), node.postorder_end()), Reversed(Nodes(postOrder)));
+    EXPECT_EQ(WalkBack(constNode.postorder_subtree().begin(), constNode.postorder_subtree().end()), Reversed(Nodes(postOrder)));
+    std::vector<int> passesBack;
+    for (auto it = node.fullorder_subtree().end(); it != node.fullorder_subtree().begin();) {
+      const auto [passed, leaving] = *--it;
+      passesBack.push_back(leaving ? ~IndexOf(passed) : IndexOf(passed));
+    }
+    EXPECT_EQ(passesBack, std::vector<int>(fullOrder.rbegin(), fullOrder.rend()));
+    // And the deep_begin() pair goes on back to the root, through the nodes before this one.
+    std::vector<int> wholeTree;
+    m_model.PreOrder(m_model.Root(i), wholeTree);
+    const auto at = std::find(wholeTree.begin(), wholeTree.end(), i);
+    EXPECT_EQ(WalkBack(m_model.entries[m_model.Root(i)].node->deep_begin(), node.deep_begin()),
+              Reversed(Nodes(std::vector<int>(wholeTree.begin(), at))));
 
     if constexpr (TClasses::kVisitable) {
       EXPECT_EQ(Visit<Types::CVisitorTopToBottom>(i), Nodes(preOrder));
@@ -568,6 +631,15 @@ class RandomForests : public ::testing::Test {
       for (int child : m_model.entries[a].children) m_model.entries[child].parent = parent;
       m_model.entries[a].children.clear();
       m_model.entries[a].parent = -1;
+    } else if (choice >= 94) {  // a and b swapped with their subtrees, in one tree or two
+      const int parentOfB = m_model.entries[b].parent;
+      if (parent < 0 || parentOfB < 0 || m_model.IsInSubtree(a, b) || m_model.IsInSubtree(b, a)) return;
+      Types::SwapSubtrees(NodeAt(a), NodeAt(b));
+      std::vector<int>& siblingsOfA = m_model.entries[parent].children;
+      std::vector<int>& siblingsOfB = m_model.entries[parentOfB].children;
+      std::iter_swap(std::find(siblingsOfA.begin(), siblingsOfA.end(), a), std::find(siblingsOfB.begin(), siblingsOfB.end(), b));
+      m_model.entries[a].parent = parentOfB;
+      m_model.entries[b].parent = parent;
     } else {  // a range from a on, or of a's children, moved before a random child of b, in any tree
       const int source = choice < 80 ? RandomParent(a, below) : parent >= 0 && choice < 90 ? parent : a;
       std::vector<int>& from = m_model.entries[source].children;
@@ -625,6 +697,15 @@ class RandomForests : public ::testing::Test {
       EXPECT_EQ(node.GetChild(k), k < entry.children.size() ? m_model.entries[entry.children[k]].node : nullptr);
     }
     EXPECT_EQ(node.GetSubtreeSize(), withDepth.size());
+    EXPECT_EQ(node.GetHeight(), m_model.Height(i));
+    const std::vector<std::size_t> path = m_model.Path(i);
+    EXPECT_EQ(node.GetIndex(), path.empty() ? 0 : path.back());
+    EXPECT_EQ(Types::PathOf(constNode), path);
+    const CNode& root = *m_model.entries[m_model.Root(i)].node;
+    EXPECT_EQ(Types::NodeAt(root, path), &constNode) << "the path leads back to the node";
+    std::vector<std::size_t> pastTheLast = path;
+    pastTheLast.push_back(entry.children.size());
+    EXPECT_EQ(Types::NodeAt(root, pastTheLast), nullptr);
 
     // The node's flattened form is the model's pre-order with depths, and builds it back.
     std::vector<std::pair<std::size_t, char>> flat;
