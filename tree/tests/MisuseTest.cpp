@@ -199,7 +199,8 @@ std::unique_ptr<CVisitable> VisitableTree() {
   return root;
 }
 
-// The row of the README's misuse tables that a misuse belongs to: a phrase of its first cell.
+// The row of the misuse tables (docs/preconditions.md) that a misuse belongs to: a phrase of
+// its first cell.
 constexpr const char* kAddInsert = "`AddChild`/`InsertChild` of null";
 constexpr const char* kNotChild = "`DetachChild`, `EraseChild`, `PositionOf`, `NextAfterChild` of a node that is not";
 constexpr const char* kEndRoot = "`EraseChild(end())`; `MoveChild` of a root";
@@ -249,7 +250,7 @@ struct CMisuse {
   void (*misuse)(const CFixture& f);
   const char* message;  // what the one line on standard error says
   bool climbs;          // an O(depth) check or a dynamic_cast: debug builds only
-  const char* readme;   // the README's row
+  const char* readme;   // the tables' row
 };
 
 const CMisuse kMisuses[] = {
@@ -549,7 +550,7 @@ const CMisuse kMisuses[] = {
      },
      "GenericTree: AddChild: this node is not a T: it derives from CGenericTree<T> but not from T: .*CScene", true, kScene},
 
-    // Every row of the README's tables that a hardened build stops, besides those above.
+    // Every row of the misuse tables that a hardened build stops, besides those above.
     {"replace with this node",
      [](const CFixture& f) { static_cast<void>(f.Root().ReplaceChild(f.Root().begin(), Owning(f.Root()))); },
      "GenericTree: ReplaceChild: child is this node", false, kReshapeNode},
@@ -766,8 +767,8 @@ TEST_P(Misuse, StopsTheProgramWithALineNamingIt) {
 
 namespace {
 
-// A row of the README's misuse tables: its first cell, and whether debug and hardened builds
-// stop.
+// A row of the misuse tables of docs/preconditions.md: its first cell, and whether debug and
+// hardened builds stop.
 struct CReadmeRow {
   std::string misuse;
   bool debugStops;
@@ -775,7 +776,7 @@ struct CReadmeRow {
 };
 
 std::vector<CReadmeRow> ReadmeMisuseRows() {
-  std::ifstream readme(GENERICTREE_TEST_README);
+  std::ifstream readme(GENERICTREE_TEST_MISUSE_TABLES);
   std::vector<CReadmeRow> rows;
   bool inTable = false;
   for (std::string line; std::getline(readme, line);) {
@@ -800,17 +801,17 @@ std::vector<CReadmeRow> ReadmeMisuseRows() {
 
 }  // namespace
 
-// The table above holds a misuse for every row of the README's tables that says a debug or a
+// The table above holds a misuse for every row of the misuse tables that says a debug or a
 // hardened build stops, and one that a hardened build checks for every row that says it
 // does; each misuse names its row.
 TEST(Misuse, EveryRowOfTheReadmeThatStopsTheProgramHasItsMisuseInTheTable) {
   const std::vector<CReadmeRow> rows = ReadmeMisuseRows();
-  ASSERT_GT(rows.size(), 20u) << "the README's misuse tables, read from " << GENERICTREE_TEST_README;
+  ASSERT_GT(rows.size(), 20u) << "the misuse tables, read from " << GENERICTREE_TEST_MISUSE_TABLES;
   for (const CMisuse& misuse : kMisuses) {
     const auto named = std::count_if(rows.begin(), rows.end(), [&](const CReadmeRow& row) {
       return row.misuse.find(misuse.readme) != std::string::npos;
     });
-    EXPECT_EQ(named, 1) << misuse.name << ": the README row \"" << misuse.readme << "\"";
+    EXPECT_EQ(named, 1) << misuse.name << ": the misuse tables' row \"" << misuse.readme << "\"";
   }
   for (const CReadmeRow& row : rows) {
     const bool ofResources = row.misuse.find("resource") != std::string::npos ||
