@@ -21,7 +21,7 @@ install(FILES LICENSE DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 # Debian's gdb, whose data directory is /usr/share/gdb) and the natvis file for Visual Studio.
 # A system install (prefix /usr, as the Debian package is) also puts a hook into
 # /etc/gdb/gdbinit.d, which Debian's gdb runs at its start; anywhere else ~/.gdbinit sources
-# the printers (README).
+# the printers (docs/writers.md).
 install(DIRECTORY debugger/gdb/generictree DESTINATION "${CMAKE_INSTALL_DATADIR}/gdb/python" FILES_MATCHING PATTERN "*.py")
 install(FILES debugger/GenericTree.natvis DESTINATION "${CMAKE_INSTALL_DATADIR}/generictree")
 install(CODE "if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")

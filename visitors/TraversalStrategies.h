@@ -11,7 +11,7 @@
 // Each strategy is a loop over one of the tree's walks, so none recurses: stack use does
 // not depend on the depth of the subtree. A walk stands on the node being visited and reads
 // its links only when it steps on, so a visitor may change the tree below the node it visits
-// in the ways the README lists (top to bottom, for example, visits children that a visit
+// in the ways docs/visitors.md lists (top to bottom, for example, visits children that a visit
 // appends to its node).
 //
 // Each also walks a const subtree, Traverse(const TNode*), when TNode's Accept can be called

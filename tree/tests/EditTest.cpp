@@ -357,7 +357,7 @@ TEST(Edit, ALoopMayDetachOrMoveAwayTheChildItStandsOn) {
   EXPECT_EQ(detached.size(), 2u);
 }
 
-// Exactly the edits the README lets a loop over the children make on meeting n2 of
+// Exactly the edits docs/invalidation.md lets a loop over the children make on meeting n2 of
 // n0(n1 n2(n7 n8) n3 n4 n5): those that take n2 out go on with n3, the child that followed
 // it, while n3 is still there; those that leave n2 in the list step from it afresh. (Taking
 // n3 out with it stops the program: MisuseTest.cpp.)

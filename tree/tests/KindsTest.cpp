@@ -137,7 +137,7 @@ TYPED_TEST(KindTests, TakePointersToDerivedClasses) {
 namespace {
 
 // An edit made while a walk stands on node 2 (a CGroup), and the same edit in the plain walk
-// that the typed one is checked against: the edits the README lets a walk go on after.
+// that the typed one is checked against: the edits docs/invalidation.md lets a walk go on after.
 template <class TNode>
 struct CEdit {
   const char* name;

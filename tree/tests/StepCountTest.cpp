@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The bounds the README states for GetChild(k), GetIndex() and the breadth-first walk, as counts of the
+// The bounds the docs state for GetChild(k), GetIndex() and the breadth-first walk, as counts of the
 // links they read: a node class of its own, whose link reads the test counts by specialising
 // the link algorithms' readers for it. Counts, not timings, so that they hold on any machine.
 

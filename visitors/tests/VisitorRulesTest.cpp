@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // What a visitor may change in the tree while a strategy visits it, row by row of the rules
-// the README gives for each strategy: the order of the visits that follow each change.
+// docs/visitors.md gives for each strategy: the order of the visits that follow each change.
 
 #include <gtest/gtest.h>
 
@@ -179,7 +179,7 @@ TEST(VisitorRules, EachChangeTheRulesAllowLeavesTheWalkAsTheySay) {
 }
 
 // A visitor must not erase the node it visits: the walk would step from a freed node. Checked
-// builds stop there; the README shows how to remove nodes after the pass instead.
+// builds stop there; docs/visitors.md shows how to remove nodes after the pass instead.
 TEST(VisitorRulesDeathTest, AVisitorThatErasesTheNodeItVisitsStops) {
 #if !GENERICTREE_CHECKS
   GTEST_SKIP() << "checked in debug and hardened builds";
