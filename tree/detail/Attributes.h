@@ -12,6 +12,15 @@
 #define GENERICTREE_NOINLINE
 #endif
 
+// GENERICTREE_PURE: a function with no effect but its result, read from its arguments and
+// the memory they reach, so that two calls with the same arguments and no store between them
+// may be made once.
+#if defined(__GNUC__) || defined(__clang__)
+#define GENERICTREE_PURE __attribute__((pure))
+#else
+#define GENERICTREE_PURE
+#endif
+
 // GENERICTREE_ALWAYS_INLINE: a function that must disappear into its caller.
 #if defined(__GNUC__) || defined(__clang__)
 #define GENERICTREE_ALWAYS_INLINE inline __attribute__((always_inline))

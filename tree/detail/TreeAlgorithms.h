@@ -399,13 +399,17 @@ struct CTreeAlgorithms {
     return {&node, node.m_parent};
   }
 
-  // Effects: the cursor on the last node of `root`'s subtree in pre-order.
+  // Effects: the last node of `root`'s subtree in pre-order.
   // Complexity: O(1 + k) for the k levels descended.
+  // Out of line and pure so that the compiler makes once the two calls std::reverse_iterator
+  // makes from a walk's end (its first dereference steps a copy back, its first ++ the
+  // iterator itself): inlined, the descent is two loops, which no compiler merges, and on a
+  // chain each is as long as the walk.
   template <class TNode>
-  static CCursor<TNode> PreorderLast(tree_of<TNode>& root) noexcept {
+  GENERICTREE_NOINLINE GENERICTREE_PURE static tree_of<TNode>* PreorderLast(tree_of<TNode>& root) noexcept {
     CCursor<TNode> cursor = CursorOn<TNode>(root);
     Descend<EWay::kBack>(cursor);
-    return cursor;
+    return cursor.m_node;
   }
 
   // Effects: the node after `child`'s subtree in pre-order of its whole tree, or null (so

@@ -130,7 +130,7 @@ class CWalkIterator
       const auto* const top = m_root != nullptr ? m_root : m_cursor.m_parent;
       GENERICTREE_CHECK(top != nullptr, "walk iterator --", "stepped back at the beginning");
       if constexpr (kOrder == EWalkOrder::kPreorder) {
-        m_cursor = algorithms::template PreorderLast<const T>(*top);
+        m_cursor = algorithms::template CursorOn<const T>(*algorithms::template PreorderLast<const T>(*top));
       } else {
         m_cursor = algorithms::template CursorOn<const T>(*top);
       }
