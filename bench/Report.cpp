@@ -98,7 +98,7 @@ void PrintRatios(const CSettings& settings, const std::vector<CJob>& jobs,
 void PrintAllocations(const CSettings& settings, const std::vector<CJob>& jobs,
                       const std::vector<std::vector<CSample>>& samples) {
   bool headed = false;
-  for (const char* contender : {"library", "demo", "pointer"}) {
+  for (const char* contender : {"library", "demo", "pointer", "intrusive"}) {
     for (EShape shape : kShapes) {
       for (std::size_t size : settings.sizes) {
         const CSample* sample = FirstSample(jobs, samples, JobName(contender, "build", shape, size));
