@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <memory>
 
+#include "bench/InTurn.h"
+
 // The node is of the pointer tree's make (a virtual destructor, a virtual Clone() of the node
 // alone, an int, three classes in turn), so that the two trees differ by their links only.
 // The list keeps no size (constant_time_size<false>): the node is then 56 bytes, in a 64-byte
@@ -82,15 +84,7 @@ class CIntrusiveNode2 : public CIntrusiveNode {
   CIntrusiveNode* Clone() const override { return new CIntrusiveNode2(m_payload); }
 };
 
-// Every third node is a CIntrusiveNode1, every third a CIntrusiveNode2.
-inline CIntrusiveNode* MakeIntrusiveNode(std::size_t index) {
-  const int payload = static_cast<int>(index);
-  switch (index % 3) {
-    case 1: return new CIntrusiveNode1(payload);
-    case 2: return new CIntrusiveNode2(payload);
-    default: return new CIntrusiveNode(payload);
-  }
-}
+inline constexpr auto MakeIntrusiveNode = MakeInTurn<CIntrusiveNode, CIntrusiveNode1, CIntrusiveNode2>;
 
 using CIntrusiveTree = std::unique_ptr<CIntrusiveNode>;
 
