@@ -74,7 +74,8 @@ void PrintRatios(const CSettings& settings, const std::vector<CJob>& jobs,
   std::printf("\nEach operation against its floor, same shape and size, same run: the fastest CPU time per\n"
               "node of %d samples, each in a fresh process. Ratio: timed / floor. library: the library\n"
               "with nodes of the pointer tree's make; demo: with the demo's nodes; hardened: the library\n"
-              "with its checks kept in this optimised build.\n\n",
+              "with its checks kept in this optimised build; intrusive: a tree of Boost.Intrusive\n"
+              "lists.\n\n",
               settings.rounds);
   std::printf("%-34s %-34s %-7s %8s %14s %14s %7s\n", "timed", "floor", "shape", "size", "timed ns/node",
               "floor ns/node", "ratio");
