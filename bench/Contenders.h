@@ -2,7 +2,8 @@
 #pragma once
 
 // The trees under test, behind one interface, so that every benchmark body is written once
-// for all of them: the demo's nodes on the library, and the pointer tree.
+// for all of them: the demo's nodes on the library, the pointer tree, and (where Boost's
+// headers were found) a tree of Boost.Intrusive lists.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,10 @@
 #include "bench/PointerTree.h"
 #include "bench/Shapes.h"
 #include "nodes/Nodes.h"
+
+#ifdef GENERICTREE_BENCH_BOOST_INTRUSIVE
+#include "bench/IntrusiveTree.h"
+#endif
 
 // Every third node is a CNodeDerived1, every third a CNodeDerived2.
 inline CNodeBase* MakeDemoNode(std::size_t index) {
@@ -37,3 +42,17 @@ struct CPointer {
 
   static tree Copy(const node& root) { return CopySubtree(root); }
 };
+
+#ifdef GENERICTREE_BENCH_BOOST_INTRUSIVE
+struct CIntrusive {
+  using node = CIntrusiveNode;
+  using tree = CIntrusiveTree;
+
+  static tree Build(const std::vector<std::uint32_t>& parents, std::vector<node*>& scratch) {
+    return tree(BuildShape(parents, scratch, MakeIntrusiveNode,
+                           [](CIntrusiveNode& parent, CIntrusiveNode* child) { parent.Append(child); }));
+  }
+
+  static tree Copy(const node& root) { return CopyIntrusiveSubtree(root); }
+};
+#endif

@@ -9,6 +9,10 @@
 #include "bench/LibraryWalks.h"
 #include "bench/PointerWalks.h"
 
+#ifdef GENERICTREE_BENCH_BOOST_INTRUSIVE
+#include "bench/IntrusiveWalks.h"
+#endif
+
 namespace {
 
 using CLibrary = CLibraryOf<CBenchNode, MakeBenchNode>;
@@ -29,6 +33,32 @@ std::vector<CComparison> KindComparisons(const char* contender) {
   return {{byClassof, byHand}, {byClassof, byDynamicCast}, {byDynamicCast, byHand}};
 }
 
+// The operations that every tree has, one of each.
+struct CTreeOperations {
+  COperation build, preorder, postorder, copy, destroy;
+};
+
+// The library and the pointer tree, each against a tree of Boost.Intrusive lists in the same
+// run, for the comparison of tree libraries (bench/README.md); none where Boost is missing.
+std::vector<CComparison> IntrusiveComparisons([[maybe_unused]] const std::vector<CTreeOperations>& others) {
+  std::vector<CComparison> comparisons;
+#ifdef GENERICTREE_BENCH_BOOST_INTRUSIVE
+  const CTreeOperations intrusive{{"intrusive", "build", BenchBuild<CIntrusive>, true},
+                                  {"intrusive", "pre-order", BenchWalk<CIntrusive, SumIntrusivePreorder>, false},
+                                  {"intrusive", "post-order", BenchWalk<CIntrusive, SumIntrusivePostorder>, false},
+                                  {"intrusive", "copy", BenchCopy<CIntrusive>, true},
+                                  {"intrusive", "destroy", BenchDestroy<CIntrusive>, true}};
+  for (const CTreeOperations& other : others) {
+    comparisons.insert(comparisons.end(), {{other.build, intrusive.build},
+                                           {other.preorder, intrusive.preorder},
+                                           {other.postorder, intrusive.postorder},
+                                           {other.copy, intrusive.copy},
+                                           {other.destroy, intrusive.destroy}});
+  }
+#endif
+  return comparisons;
+}
+
 std::vector<CComparison> MakeComparisons() {
   const COperation build{"library", "build", BenchBuild<CLibrary>, true};
   const COperation preorder{"library", "pre-order", BenchWalk<CLibrary, SumSubtree<CBenchNode>>, false};
@@ -40,6 +70,7 @@ std::vector<CComparison> MakeComparisons() {
   const COperation acceptLoop{"demo", "pre-order Accept loop", BenchWalk<CDemo, CountAcceptLoop>, false};
   const COperation topToBottom{"demo", "top to bottom", BenchWalk<CDemo, CountVisits<Types::CVisitorTopToBottom>>, false};
   const COperation postorder{"library", "post-order", BenchWalk<CLibrary, SumPostorderSubtree<CBenchNode>>, false};
+  const COperation pointerPostorder{"pointer", "post-order", BenchWalk<CPointer, SumPostorder>, false};
   const COperation clone{"library", "Clone()", BenchCopy<CLibrary>, true};
   const COperation destroy{"library", "destroy", BenchDestroy<CLibrary>, true};
   const COperation pointerBuild{"pointer", "build", BenchBuild<CPointer>, true};
@@ -67,7 +98,7 @@ std::vector<CComparison> MakeComparisons() {
       {build, pointerBuild},
       {preorder, iterativePreorder},
       {preorder, recursivePreorder},
-      {postorder, {"pointer", "post-order", BenchWalk<CPointer, SumPostorder>, false}},
+      {postorder, pointerPostorder},
       {postorder, {"library", "recursive post-order", BenchWalk<CLibrary, SumPostorderRecursive<CBenchNode>>, false}},
       {{"library", "typed deep", BenchWalk<CLibrary, SumTypedSubtree<CBenchNode1, CBenchNode>>, false}, preorder},
       {clone, pointerCopy},
@@ -107,8 +138,11 @@ std::vector<CComparison> MakeComparisons() {
       {reversePreorder, {"library", "pre-order back by --", BenchWalk<CLibrary, SumSubtreeBackwards<CBenchNode>>, false}},
       {reversePostorder, {"library", "post-order back by --", BenchWalk<CLibrary, SumPostorderSubtreeBackwards<CBenchNode>>, false}},
   };
-  for (const auto& kinds : {KindComparisons<false>("kinds"), KindComparisons<true>("shuffled kinds")}) {
-    comparisons.insert(comparisons.end(), kinds.begin(), kinds.end());
+  for (const auto& more : {KindComparisons<false>("kinds"), KindComparisons<true>("shuffled kinds"),
+                           IntrusiveComparisons({{build, preorder, postorder, clone, destroy},
+                                                  {pointerBuild, iterativePreorder, pointerPostorder, pointerCopy,
+                                                   pointerDestroy}})}) {
+    comparisons.insert(comparisons.end(), more.begin(), more.end());
   }
   return comparisons;
 }

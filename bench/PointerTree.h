@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <memory>
 
+#include "bench/InTurn.h"
+
 // It accepts Loki's visitors as the demo's nodes do, so that a visit of the whole tree can be
 // the floor of the traversal strategies, paying the same dispatch.
 class CPointerNode : public Loki::BaseVisitable<> {
@@ -53,15 +55,7 @@ class CPointerNode2 : public CPointerNode {
   CPointerNode* Clone() const override { return new CPointerNode2(m_payload); }
 };
 
-// Every third node is a CPointerNode1, every third a CPointerNode2.
-inline CPointerNode* MakePointerNode(std::size_t index) {
-  const int payload = static_cast<int>(index);
-  switch (index % 3) {
-    case 1: return new CPointerNode1(payload);
-    case 2: return new CPointerNode2(payload);
-    default: return new CPointerNode(payload);
-  }
-}
+inline constexpr auto MakePointerNode = MakeInTurn<CPointerNode, CPointerNode1, CPointerNode2>;
 
 // Requires: `root` is a root (or null).
 // Effects: deletes `root` and its subtree, every node after its children, siblings first to

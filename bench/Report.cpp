@@ -74,7 +74,8 @@ void PrintRatios(const CSettings& settings, const std::vector<CJob>& jobs,
   std::printf("\nEach operation against its floor, same shape and size, same run: the fastest CPU time per\n"
               "node of %d samples, each in a fresh process. Ratio: timed / floor. library: the library\n"
               "with nodes of the pointer tree's make; demo: with the demo's nodes; hardened: the library\n"
-              "with its checks kept in this optimised build.\n\n",
+              "with its checks kept in this optimised build; intrusive: a tree of Boost.Intrusive\n"
+              "lists.\n\n",
               settings.rounds);
   std::printf("%-34s %-34s %-7s %8s %14s %14s %7s\n", "timed", "floor", "shape", "size", "timed ns/node",
               "floor ns/node", "ratio");
@@ -98,7 +99,7 @@ void PrintRatios(const CSettings& settings, const std::vector<CJob>& jobs,
 void PrintAllocations(const CSettings& settings, const std::vector<CJob>& jobs,
                       const std::vector<std::vector<CSample>>& samples) {
   bool headed = false;
-  for (const char* contender : {"library", "demo", "pointer"}) {
+  for (const char* contender : {"library", "demo", "pointer", "intrusive"}) {
     for (EShape shape : kShapes) {
       for (std::size_t size : settings.sizes) {
         const CSample* sample = FirstSample(jobs, samples, JobName(contender, "build", shape, size));
