@@ -236,7 +236,7 @@ class CParallelPass {
   // it. The thread is claimed first, so that parts that find the arena short of work at the
   // same moment do not all cut a piece for the one thread.
   void Entered(part& walking, tree* node) {
-    if (!walking.Poll() || !walking.MayCut() || !walking.CanPay(m_grain) || !ClaimThread()) {
+    if (!walking.Poll() || !walking.MayCut(node) || !walking.CanPay(m_grain) || !ClaimThread()) {
       return;
     }
     const CParallelPiece<TNode> piece = walking.template TakePiece<kBottomUp>(node, m_grain, m_concurrency);

@@ -218,22 +218,18 @@ struct CParallelPart {
   // The first node the part walks; null when the back of a shared level finds it all taken.
   tree* Start() {
     CLevel& top = m_levels.front();
-    return top.m_node != nullptr ? top.m_node : TakeChunk(top);
+    m_looked = top.m_node != nullptr ? top.m_node : TakeChunk(top);
+    return m_looked;
   }
 
   // ---- The walk. Each step keeps the invariants of the levels: the listed levels are the
-  // shallowest ones that were asked for; below the last of them, m_unlisted counts the nodes
-  // of the path that have a next sibling (all of it this part's, nothing having been cut
-  // there).
+  // shallowest ones that were asked for; between the last of them and m_looked, the path has
+  // no node with a next sibling that is not listed (TakePiece looked), and below m_looked
+  // nothing has been cut. The steps down and across unlisted levels do nothing more than the
+  // library's walks, so a part that never cuts walks as fast as they do.
 
   // Effects: the first child of `node`, which the walk enters, or null for a leaf.
-  tree* Down(tree* node) noexcept {
-    tree* const child = algorithms::FirstChild(*node);
-    if (child != nullptr && algorithms::NextSibling(*child) != nullptr) {
-      ++m_unlisted;
-    }
-    return child;
-  }
+  static tree* Down(tree* node) noexcept { return algorithms::FirstChild(*node); }
 
   // Requires: the walk is done with `node`'s subtree.
   // Effects: the next sibling of `node` that is this part's, which the walk enters (on a
@@ -244,15 +240,13 @@ struct CParallelPart {
     if (node == back.m_node) {
       if (node != back.m_last) {
         back.m_node = algorithms::NextSibling(*node);
-        return back.m_node;
+      } else if (back.m_meet == nullptr || TakeChunk(back) == nullptr) {
+        return nullptr;
       }
-      return back.m_meet != nullptr ? TakeChunk(back) : nullptr;
+      m_looked = back.m_node;  // nothing below it looked at yet
+      return back.m_node;
     }
-    tree* const next = algorithms::NextSibling(*node);
-    if (next != nullptr && algorithms::NextSibling(*next) == nullptr) {
-      --m_unlisted;  // the last of its level: nothing is left there to cut
-    }
-    return next;
+    return algorithms::NextSibling(*node);  // not at m_looked, which has no next sibling
   }
 
   // Requires: Across(node) was null.
@@ -261,6 +255,7 @@ struct CParallelPart {
   //   left was shared in a bottom-up pass (the parent then waits for the other parts' shares).
   tree* Up(tree* node, CParallelJoin<TNode>*& join) noexcept {
     join = nullptr;
+    tree* const parent = algorithms::Parent(*node);
     if (node == m_levels.back().m_node) {
       join = m_levels.back().m_join;
       m_levels.pop_back();
@@ -268,8 +263,11 @@ struct CParallelPart {
         return nullptr;
       }
       m_open = std::min(m_open, m_levels.size());
+      m_looked = parent;  // the levels above it were looked at when this one was listed
+    } else if (node == m_looked) {
+      m_looked = parent;
     }
-    return algorithms::Parent(*node);
+    return parent;
   }
 
   // The pre-order successor of `node` in the part, or null when the part is done.
@@ -290,9 +288,9 @@ struct CParallelPart {
 
   // ---- Cutting pieces.
 
-  // Whether a piece may be left to cut (a level that TakePiece has not yet found empty, or
-  // unlisted nodes with siblings); cheap, for the walk to ask at every node.
-  bool MayCut() const noexcept { return m_open < m_levels.size() || m_unlisted != 0; }
+  // Whether a piece may be left to cut with the walk on `at`: a level that TakePiece has not
+  // yet found empty, or a path below the levels that it has not looked at.
+  bool MayCut(const tree* at) const noexcept { return m_open < m_levels.size() || at != m_looked; }
 
   // One more node entered: true every kPollEvery nodes (the first one among them), when the
   // walk should look whether to cut; the steps count as credit for counting.
@@ -328,10 +326,9 @@ struct CParallelPart {
         ++m_open;
       }
       if (m_open == m_levels.size()) {
-        if (m_unlisted == 0) {
+        if (at == m_looked || !ListLevels(at)) {
           return {};
         }
-        ListLevels(at);
         continue;
       }
       if (!CanPay(grain)) {
@@ -431,21 +428,23 @@ struct CParallelPart {
     return run.m_first;
   }
 
-  // Requires: m_unlisted > 0; the walk stands on `at`.
-  // Effects: lists, in path order, the nodes of the path below the last listed level that
-  //   have a next sibling; none of that level is cut yet, so the rest of it is this part's.
+  // Requires: the walk stands on `at`.
+  // Effects: lists, in path order, the nodes of the path from `at` up to m_looked (not
+  //   included) that have a next sibling, and returns whether there was any; nothing of their
+  //   levels is cut yet, so the rest of each is this part's. Then m_looked is `at`.
   // Complexity: O(d), d the levels climbed from `at`; a node is climbed over at most once while
   //   it is on the path, so O(1) amortised over the walk.
-  void ListLevels(tree* at) {
+  bool ListLevels(tree* at) {
     const std::size_t listed = m_levels.size();
-    m_levels.resize(listed + m_unlisted, CLevel{nullptr, nullptr, 0});
-    for (std::size_t slot = m_levels.size(); slot > listed; at = algorithms::Parent(*at)) {
-      if (algorithms::NextSibling(*at) != nullptr) {
-        tree& parent = *algorithms::Parent(*at);
-        m_levels[--slot] = {at, algorithms::LastChild(parent), algorithms::ChildCount(parent)};
+    for (tree* node = at; node != m_looked; node = algorithms::Parent(*node)) {
+      if (algorithms::NextSibling(*node) != nullptr) {
+        tree& parent = *algorithms::Parent(*node);
+        m_levels.push_back({node, algorithms::LastChild(parent), algorithms::ChildCount(parent)});
       }
     }
-    m_unlisted = 0;
+    std::reverse(m_levels.begin() + static_cast<std::ptrdiff_t>(listed), m_levels.end());  // path order
+    m_looked = at;
+    return m_levels.size() > listed;
   }
 
   // Requires: something is left on `level` up to its m_last.
@@ -469,7 +468,7 @@ struct CParallelPart {
 
   std::vector<CLevel> m_levels;  // [0]: the part's top
   std::size_t m_open = 0;        // the levels above it have nothing left to cut
-  std::size_t m_unlisted = 0;
+  tree* m_looked = nullptr;      // how far down the path TakePiece looked for levels to list
   std::size_t m_credit = 0;
   std::uint32_t m_poll = 1;  // nodes to enter until the next look
   std::vector<std::unique_ptr<CShare>> m_shares;
