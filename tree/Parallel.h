@@ -164,34 +164,54 @@ class CParallelPass {
     return std::min(arena, tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism));
   }
 
+  // Counts the nodes a walk enters, to look whether to cut a piece at every
+  // part::kPollEvery-th, and keeps the walk's `branchy` flag (CParallelPart::Down): locals of
+  // the task, so that they cost a register.
+  struct CPoll {
+    bool Due() noexcept {
+      if (--m_left != 0) {
+        return false;
+      }
+      m_left = part::kPollEvery;
+      return true;
+    }
+
+    std::uint32_t m_left = 1;  // the first node entered is looked at
+    bool m_branchy = true;     // the path below the part's top has not been looked at
+  };
+
   void RunTask(part& taken) {
     static_cast<void>(taken.m_ready.load(std::memory_order_acquire));
     const CTaskEnd end(*this);
+    CPoll poll;
     if constexpr (kBottomUp) {
       for (part* walking = &taken; walking != nullptr;) {
         tree* node = std::exchange(walking->m_resume, nullptr);
         if (node == nullptr && (node = walking->Start()) != nullptr) {
-          node = Descend(*walking, node);
+          node = Descend(*walking, node, poll);
         }
-        walking = node != nullptr ? LeaveFrom(*walking, node) : Finished(*walking);
+        walking = node != nullptr ? LeaveFrom(*walking, node, poll) : Finished(*walking);
       }
     } else {
-      for (tree* node = taken.Start(); node != nullptr; node = taken.PreorderNext(node)) {
+      for (tree* node = taken.Start(); node != nullptr; node = taken.PreorderNext(node, poll.m_branchy)) {
         if (Stopped()) {
           return;
         }
         Call(*node);
-        Entered(taken, node);
+        if (poll.Due()) {
+          Look(taken, node, poll);
+        }
       }
     }
   }
 
   // Bottom-up: enters `node` and goes down its first children to a leaf, which it returns.
-  tree* Descend(part& walking, tree* node) {
-    Entered(walking, node);
-    while (tree* const child = walking.Down(node)) {
+  tree* Descend(part& walking, tree* node, CPoll& poll) {
+    for (tree* child = node; child != nullptr; child = part::Down(node, poll.m_branchy)) {
       node = child;
-      Entered(walking, node);
+      if (poll.Due()) {
+        Look(walking, node, poll);
+      }
     }
     return node;
   }
@@ -199,14 +219,14 @@ class CParallelPass {
   // Bottom-up: leaves `node`, whose subtree is done, and goes on in post-order until the part
   // is done or waits at a join. Returns the part to go on with: the owner of the join that
   // this part finished last, or null.
-  part* LeaveFrom(part& walking, tree* node) {
+  part* LeaveFrom(part& walking, tree* node, CPoll& poll) {
     for (;;) {
       if (Stopped()) {
         return nullptr;
       }
       Call(*node);
-      if (tree* const next = walking.Across(node)) {
-        node = Descend(walking, next);
+      if (tree* const next = walking.Across(node, poll.m_branchy)) {
+        node = Descend(walking, next, poll);
         continue;
       }
       join* parentJoin = nullptr;
@@ -232,14 +252,22 @@ class CParallelPass {
     return up != nullptr && up->Arrive() ? &up->m_owner : nullptr;
   }
 
-  // The walk has entered `node`: if a thread of the arena has nothing to do, a piece goes to
-  // it. The thread is claimed first, so that parts that find the arena short of work at the
-  // same moment do not all cut a piece for the one thread.
-  void Entered(part& walking, tree* node) {
-    if (!walking.Poll() || !walking.MayCut(node) || !walking.CanPay(m_grain) || !ClaimThread()) {
+  // The walk has entered `node`, and it is time to look: if a thread of the arena has nothing
+  // to do, a piece goes to it. The thread is claimed first, so that parts that find the arena
+  // short of work at the same moment do not all cut a piece for the one thread.
+  void Look(part& walking, tree* node, CPoll& poll) {
+    walking.Earn(part::kPollEvery);
+    if (!poll.m_branchy) {
+      walking.LookedDownTo(node);
+    }
+    if (!walking.MayCut(node) || m_busy.load(std::memory_order_relaxed) >= m_concurrency || !walking.CanPay(m_grain) ||
+        !ClaimThread()) {
       return;
     }
     const CParallelPiece<TNode> piece = walking.template TakePiece<kBottomUp>(node, m_grain, m_concurrency);
+    if (walking.LookedAt(node)) {
+      poll.m_branchy = false;
+    }
     if (piece.Empty()) {
       m_busy.fetch_sub(1, std::memory_order_relaxed);
       return;

@@ -7,20 +7,18 @@
 //
 // The walk keeps no stack. What it needs of its path from the part's top down to where it
 // stands is kept per level only where a piece can still be cut, and only once it is asked
-// for: a level records the node the walk stands on there and the last sibling of it that is
+// for: a level records the node the walk stands on there and how many siblings beyond it are
 // still this part's. The pass cuts at the shallowest level that has something left, which
 // tends to be the biggest piece. A level is cut first by sharing it: a new part walks its
-// siblings from the back while this one goes on from the front, each taking a few siblings at
-// a time from the middle (CParallelMeet), so that the cut costs nothing however many siblings
-// there are; after that, pieces of the middle go to further parts.
+// siblings from the back while this one goes on from the front, each reserving a number of
+// the siblings between them at a time (CParallelMeet), so that sharing costs nothing however
+// many siblings there are; after that, runs of the siblings between them go to further parts.
 
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -35,8 +33,7 @@ struct CParallelPart;
 template <class TNode>
 using ParallelLinks = typename CTreeAlgorithms<std::remove_const_t<TNode>>::template tree_of<TNode>;
 
-// Siblings [m_first, m_last] in order, m_count of them (or about as many, where a part does not
-// know); empty when m_first is null.
+// m_count siblings, in order, from m_first to m_last; empty when m_first is null.
 template <class TNode>
 struct CParallelRun {
   ParallelLinks<TNode>* m_first = nullptr;
@@ -44,15 +41,15 @@ struct CParallelRun {
   std::size_t m_count = 0;
 };
 
-// Effects: the number of nodes in the subtrees of the siblings [first, last], or `limit` if
-//   that is less.
+// Effects: the number of nodes in the subtrees of `siblings` siblings from `first` on, or
+//   `limit` if that is less.
 // Complexity: O(limit).
 template <class TNode>
-std::size_t CountUpTo(const CParallelRun<TNode>& run, std::size_t limit) noexcept {
+std::size_t CountUpTo(ParallelLinks<TNode>* first, std::size_t siblings, std::size_t limit) noexcept {
   using algorithms = CTreeAlgorithms<std::remove_const_t<TNode>>;
   std::size_t count = 0;
-  std::size_t depth = 0;  // below the run
-  for (ParallelLinks<TNode>* node = run.m_first; count < limit;) {
+  std::size_t depth = 0;  // below the siblings
+  for (ParallelLinks<TNode>* node = first; count < limit;) {
     ++count;
     if (auto* const child = algorithms::FirstChild(*node)) {
       node = child;
@@ -61,7 +58,7 @@ std::size_t CountUpTo(const CParallelRun<TNode>& run, std::size_t limit) noexcep
     }
     for (;;) {
       if (depth == 0) {
-        if (node == run.m_last) {
+        if (--siblings == 0) {
           return count;
         }
         node = algorithms::NextSibling(*node);
@@ -94,94 +91,51 @@ struct CParallelJoin {
   CParallelPart<TNode>& m_owner;
 };
 
-// A lock held for a few steps of a walk at most, where a thread that waits had better not
-// sleep.
-class CParallelSpinLock {
- public:
-  void lock() noexcept {
-    while (m_held.exchange(true, std::memory_order_acquire)) {
-      for (unsigned spins = 1; m_held.load(std::memory_order_relaxed); ++spins) {
-        if (spins % 64 == 0) {
-          std::this_thread::yield();  // the holder may have lost its processor
-        }
-      }
-    }
-  }
-  void unlock() noexcept { m_held.store(false, std::memory_order_release); }
-
- private:
-  std::atomic<bool> m_held{false};
-};
-
-// The siblings of a shared level that neither of its two parts has taken yet: (m_frontEnd,
-// m_lastFree]. The front part takes from the front, the back part from the back, a claim at a
-// time; a claim may also take siblings to hand to a third part. Each claim is about a
-// 4 * threads-th of the level, so that a level is claimed a few dozen times however long it
-// is, and the lock is held for kStep siblings at most at a time.
+// The siblings of a shared level that neither of its two sides has taken yet, counted. The
+// front side takes them from the front, the back side from the back; each reserves a number of
+// them and then walks to them on its own, and the two never take the same sibling, since
+// together they never reserve more than there are. A side reserves kOwnClaim siblings at a
+// time for itself, or about a 4 * threads-th of the level to hand to another part, so that a
+// level is handed out a few dozen times however long it is.
 template <class TNode>
 class CParallelMeet {
-  using algorithms = CTreeAlgorithms<std::remove_const_t<TNode>>;
   using tree = ParallelLinks<TNode>;
 
  public:
-  static constexpr std::size_t kStep = 256;
+  static constexpr std::size_t kOwnClaim = 256;
 
-  // Requires: [frontEnd, last] are `siblings` siblings in order (or about as many); the front
-  //   part has taken frontEnd; `threads` is at least 1.
-  CParallelMeet(tree& frontEnd, tree& last, std::size_t siblings, std::size_t threads) noexcept
-      : m_frontEnd(&frontEnd), m_lastFree(&last), m_claim(std::max<std::size_t>(siblings / (4 * threads), 1)) {}
+  // Requires: `free` siblings end with `last`; `threads` is at least 1.
+  CParallelMeet(tree& last, std::size_t free, std::size_t threads) noexcept
+      : m_last(last), m_free(free), m_handOut(std::max<std::size_t>(free / (4 * threads), 1)) {}
 
-  // Effects: takes the next free siblings from the back or the front: a claim's worth, more
-  //   while their subtrees hold fewer than `grain` nodes, or all that are left; empty once the
-  //   two ends have met.
-  // Complexity: O(claim + grain).
-  CParallelRun<TNode> Claim(bool back, std::size_t grain) {
-    CParallelRun<TNode> run;
-    std::size_t nodes = 0;
-    for (bool more = true; more;) {
-      const std::lock_guard<CParallelSpinLock> lock(m_lock);
-      for (std::size_t step = 0; step < kStep; ++step) {
-        if (m_frontEnd == m_lastFree) {
-          m_met.store(true, std::memory_order_relaxed);
-          more = false;
-          break;
-        }
-        tree* node = nullptr;
-        if (back) {
-          node = std::exchange(m_lastFree, algorithms::PrevSibling(*m_lastFree));
-          run.m_first = node;
-          run.m_last = run.m_last != nullptr ? run.m_last : node;
-        } else {
-          node = m_frontEnd = algorithms::NextSibling(*m_frontEnd);
-          run.m_first = run.m_first != nullptr ? run.m_first : node;
-          run.m_last = node;
-        }
-        ++run.m_count;
-        if (nodes < grain) {
-          nodes += CountUpTo<TNode>({node, node}, grain - nodes);
-        }
-        if (run.m_count >= m_claim && nodes >= grain) {
-          more = false;
-          break;
-        }
+  // Effects: reserves `wanted` of the free siblings, or as many as are left; returns how many.
+  std::size_t Reserve(std::size_t wanted) noexcept {
+    std::size_t free = m_free.load(std::memory_order_relaxed);
+    std::size_t taken = 0;
+    do {
+      taken = std::min(wanted, free);
+      if (taken == 0) {
+        return 0;
       }
-    }
-    return run;
+    } while (!m_free.compare_exchange_weak(free, free - taken, std::memory_order_relaxed));
+    return taken;
   }
 
-  // Whether every sibling is taken (a hint: once true, it stays true).
-  bool Met() const noexcept { return m_met.load(std::memory_order_relaxed); }
+  // Whether every sibling is taken; once true, it stays true.
+  bool Met() const noexcept { return m_free.load(std::memory_order_relaxed) == 0; }
+  std::size_t OwnClaim() const noexcept { return std::min(m_handOut, kOwnClaim); }
+  std::size_t HandOut() const noexcept { return m_handOut; }
+  // Where the back side starts.
+  tree& Last() const noexcept { return m_last; }
 
  private:
-  CParallelSpinLock m_lock;
-  tree* m_frontEnd;
-  tree* m_lastFree;
-  const std::size_t m_claim;
-  std::atomic<bool> m_met{false};
+  tree& m_last;
+  std::atomic<std::size_t> m_free;
+  const std::size_t m_handOut;
 };
 
-// What a cut hands away: a run of siblings, or the back of a shared level (m_meet); and, in a
-// bottom-up pass, the join it finishes into.
+// What a cut hands away: a run of siblings, or the back side of a shared level (m_meet); and,
+// in a bottom-up pass, the join it finishes into.
 template <class TNode>
 struct CParallelPiece {
   CParallelRun<TNode> m_run;
@@ -205,48 +159,62 @@ struct CParallelPart {
   //   has walked any (the pass's grain).
   CParallelPart(const CParallelPiece<TNode>& piece, std::size_t credit) : m_parentJoin(piece.m_join), m_credit(credit) {
     m_levels.reserve(16);
-    m_levels.push_back({piece.m_run.m_first, piece.m_run.m_last, piece.m_run.m_count});
     if (piece.m_meet != nullptr) {
-      m_levels.back().m_meet = piece.m_meet;
-      m_levels.back().m_join = piece.m_join;
-      m_levels.back().m_back = true;
+      m_levels.push_back({nullptr, nullptr, 0, piece.m_meet, nullptr, piece.m_join, true});
+    } else {
+      m_levels.push_back({piece.m_run.m_first, piece.m_run.m_last, piece.m_run.m_count - 1});
     }
   }
   CParallelPart(const CParallelPart&) = delete;
   CParallelPart& operator=(const CParallelPart&) = delete;
 
   // The first node the part walks; null when the back of a shared level finds it all taken.
-  tree* Start() {
+  tree* Start() noexcept {
     CLevel& top = m_levels.front();
-    m_looked = top.m_node != nullptr ? top.m_node : TakeChunk(top);
-    return m_looked;
+    if (top.m_node == nullptr && !TakeOwn(top)) {
+      return nullptr;
+    }
+    m_looked = top.m_node;
+    return top.m_node;
   }
 
   // ---- The walk. Each step keeps the invariants of the levels: the listed levels are the
   // shallowest ones that were asked for; between the last of them and m_looked, the path has
   // no node with a next sibling that is not listed (TakePiece looked), and below m_looked
-  // nothing has been cut. The steps down and across unlisted levels do nothing more than the
-  // library's walks, so a part that never cuts walks as fast as they do.
+  // nothing has been cut. The steps down and across unlisted levels do little more than the
+  // library's walks; what they add is one flag, `branchy`, which the caller keeps in a
+  // register: whether a node entered since it last looked may have a next sibling.
 
   // Effects: the first child of `node`, which the walk enters, or null for a leaf.
-  static tree* Down(tree* node) noexcept { return algorithms::FirstChild(*node); }
+  static tree* Down(tree* node, bool& branchy) noexcept {
+    tree* const child = algorithms::FirstChild(*node);
+    if (child != nullptr) {
+      branchy |= algorithms::NextSibling(*child) != nullptr;
+    }
+    return child;
+  }
 
   // Requires: the walk is done with `node`'s subtree.
   // Effects: the next sibling of `node` that is this part's, which the walk enters (on a
-  //   shared level, the first of the next siblings it claims); null when there is none (then
-  //   Up).
-  tree* Across(tree* node) {
+  //   shared level, the first of the next siblings it reserves); null when there is none
+  //   (then Up).
+  tree* Across(tree* node, bool& branchy) noexcept {
     CLevel& back = m_levels.back();
     if (node == back.m_node) {
-      if (node != back.m_last) {
-        back.m_node = algorithms::NextSibling(*node);
-      } else if (back.m_meet == nullptr || TakeChunk(back) == nullptr) {
+      if (back.m_left != 0) {
+        --back.m_left;
+        back.m_node = Beyond(back, node);
+      } else if (back.m_meet == nullptr || !TakeOwn(back)) {
         return nullptr;
       }
       m_looked = back.m_node;  // nothing below it looked at yet
       return back.m_node;
     }
-    return algorithms::NextSibling(*node);  // not at m_looked, which has no next sibling
+    tree* const next = algorithms::NextSibling(*node);  // not at m_looked, which has no next sibling
+    if (next != nullptr) {
+      branchy |= algorithms::NextSibling(*next) != nullptr;
+    }
+    return next;
   }
 
   // Requires: Across(node) was null.
@@ -271,12 +239,12 @@ struct CParallelPart {
   }
 
   // The pre-order successor of `node` in the part, or null when the part is done.
-  tree* PreorderNext(tree* node) {
-    if (tree* const child = Down(node)) {
+  tree* PreorderNext(tree* node, bool& branchy) noexcept {
+    if (tree* const child = Down(node, branchy)) {
       return child;
     }
     for (CParallelJoin<TNode>* join = nullptr;;) {
-      if (tree* const next = Across(node)) {
+      if (tree* const next = Across(node, branchy)) {
         return next;
       }
       node = Up(node, join);
@@ -288,37 +256,35 @@ struct CParallelPart {
 
   // ---- Cutting pieces.
 
-  // Whether a piece may be left to cut with the walk on `at`: a level that TakePiece has not
-  // yet found empty, or a path below the levels that it has not looked at.
-  bool MayCut(const tree* at) const noexcept { return m_open < m_levels.size() || at != m_looked; }
+  // Requires: the walk stands on `at`, and has entered no node with a possible next sibling
+  //   since it last looked (`branchy` false).
+  // Effects: the path down to `at` counts as looked at.
+  void LookedDownTo(tree* at) noexcept { m_looked = at; }
 
-  // One more node entered: true every kPollEvery nodes (the first one among them), when the
-  // walk should look whether to cut; the steps count as credit for counting.
-  bool Poll() noexcept {
-    if (--m_poll != 0) {
-      return false;
-    }
-    m_poll = kPollEvery;
-    m_credit += kPollEvery;
-    return true;
-  }
+  // Whether the walk on `at` may find a piece to cut: a level that TakePiece has not yet found
+  // empty, or a path below the levels that it has not looked at.
+  bool MayCut(const tree* at) const noexcept { return m_open < m_levels.size() || at != m_looked; }
+  bool LookedAt(const tree* at) const noexcept { return at == m_looked; }
+
+  // `steps` more nodes entered, to spend on counting.
+  void Earn(std::size_t steps) noexcept { m_credit += steps; }
   // Whether the part may count a piece of `grain` nodes now.
   bool CanPay(std::size_t grain) const noexcept { return grain <= 1 || m_credit >= grain; }
 
   // Requires: the walk stands on `at`, which it has entered; `grain` and `threads` (the
   //   threads that may walk parts) are at least 1.
   // Effects: cuts a piece at the shallowest level that has something left and returns it
-  //   (empty when there is nothing to cut): on a level of its own, the part shares it if what
-  //   is left beyond `at`'s ancestor there holds at least `grain` nodes, and hands away its
-  //   back; on a shared level, it claims siblings from the middle to hand away, and once the
-  //   middle is gone, the back half of what it has claimed itself, if that holds at least
-  //   `grain` nodes. So a node's children go to several parts only when its subtree holds more
-  //   than `grain` nodes. With kJoins (a bottom-up pass), the piece carries the join of its
-  //   parent, which counts it. Counting walks up to `grain` nodes; the walk pays for that
-  //   with its own steps (m_credit), so that cutting never costs more than walking.
-  // Complexity: O(grain), O(c) for a claim of c siblings (about k / (4 * threads) of a level
-  //   of k), or O(c) for the back half of them; listing levels is O(1) amortised over the
-  //   walk. A level found empty is not looked at again.
+  //   (empty when there is nothing to cut): a level of its own the part shares, if what is
+  //   left beyond `at`'s ancestor there holds at least `grain` nodes, and hands away its back
+  //   side; on a shared level, it reserves siblings between the two sides to hand away, and
+  //   once there are none, the far half of the siblings it reserved itself, if that holds at
+  //   least `grain` nodes. So a node's children go to several parts only when its subtree holds
+  //   more than `grain` nodes. With kJoins (a bottom-up pass), the piece carries the join of its
+  //   parent, which counts it. Counting walks up to `grain` nodes; the walk pays for that with
+  //   its own steps (m_credit), so that cutting never costs more than walking.
+  // Complexity: O(grain), or O(c) to walk to c siblings handed out (about k / (4 * threads) of
+  //   a level of k) or to the far half of c reserved (at most kOwnClaim); listing levels is O(1)
+  //   amortised over the walk. A level found empty is not looked at again.
   template <bool kJoins>
   CParallelPiece<TNode> TakePiece(tree* at, std::size_t grain, std::size_t threads) {
     for (;;) {
@@ -337,25 +303,23 @@ struct CParallelPart {
       CLevel& level = m_levels[m_open];
       CParallelPiece<TNode> piece;
       if (level.m_meet == nullptr) {
-        if (!Enough(level, {algorithms::NextSibling(*level.m_node), level.m_last}, grain)) {
+        if (!Enough(level, algorithms::NextSibling(*level.m_node), level.m_left, grain)) {
           continue;
         }
-        m_shares.push_back(std::make_unique<CShare>(*this, level, threads));
-        level.m_meet = &m_shares.back()->m_meet;
+        m_shares.push_back(std::make_unique<CShare>(*this, *level.m_last, level.m_left, threads));
+        level.m_meet = piece.m_meet = &m_shares.back()->m_meet;
         level.m_join = m_open == 0 ? m_parentJoin : &m_shares.back()->m_join;
-        level.m_last = level.m_node;
-        piece.m_run.m_count = level.m_siblings;
-        piece.m_meet = level.m_meet;
-      } else if (!level.m_meet->Met() && (piece.m_run = level.m_meet->Claim(level.m_back, grain)).m_first != nullptr) {
+        level.m_left = 0;  // the part keeps the node it stands on; the rest is shared
+      } else if (!level.m_meet->Met() && (piece.m_run = HandOut(level, grain)).m_first != nullptr) {
         m_credit -= std::min(m_credit, grain);
       } else if (Closed(level)) {
-        continue;  // the middle went meanwhile, and what is left of its own is nothing to cut
+        continue;  // the last siblings between the sides went meanwhile
       } else {
-        piece.m_run = BackHalf(level);
-        if (!Enough(level, piece.m_run, grain)) {
+        piece.m_run = FarHalf(level);
+        if (!Enough(level, piece.m_run.m_first, piece.m_run.m_count, grain)) {
           continue;
         }
-        level.m_last = algorithms::PrevSibling(*piece.m_run.m_first);
+        level.m_left -= piece.m_run.m_count;
       }
       if constexpr (kJoins) {
         piece.m_join = level.m_join;
@@ -380,34 +344,46 @@ struct CParallelPart {
 
  private:
   struct CLevel {
-    tree* m_node;                            // where the walk stands on this level
-    tree* m_last;                            // the last sibling of it that is this part's now
-    std::size_t m_siblings;                  // on the level: about as many as this at most
+    tree* m_node;    // where the walk stands on this level; null: a back side not yet started
+    tree* m_last;    // the last sibling of the level's own, until it is shared
+    std::size_t m_left;  // the siblings beyond m_node, in the walk's direction, that are its own
     CParallelMeet<TNode>* m_meet = nullptr;  // shared: where the level takes more siblings
+    tree* m_frontier = nullptr;  // shared: the farthest sibling it has taken; null: its own last
     CParallelJoin<TNode>* m_join = nullptr;  // shared, bottom-up: the parent's join
-    bool m_back = false;                     // the back part of a shared level
-    bool m_small = false;                    // too little left to cut, up to m_last
+    bool m_back = false;   // the back side of a shared level, walking by previous siblings
+    bool m_small = false;  // its own siblings beyond m_node hold too few nodes to cut
   };
 
   // A shared level's meet, and its parent's join (but for the top level, whose parent's join
   // is the part's own): owned by the part that shared it, held by the parts given a piece.
   struct CShare {
-    CShare(CParallelPart& owner, const CLevel& level, std::size_t threads) noexcept
-        : m_meet(*level.m_node, *level.m_last, level.m_siblings, threads), m_join(owner) {}
+    CShare(CParallelPart& owner, tree& last, std::size_t free, std::size_t threads) noexcept
+        : m_meet(last, free, threads), m_join(owner) {}
     CParallelMeet<TNode> m_meet;
     CParallelJoin<TNode> m_join;
   };
 
   static bool Closed(const CLevel& level) noexcept {
-    return (level.m_meet == nullptr || level.m_meet->Met()) && (level.m_small || level.m_node == level.m_last);
+    return (level.m_meet == nullptr || level.m_meet->Met()) && (level.m_small || level.m_left == 0);
   }
 
-  // Whether `run`, what is left beyond the walk on `level`, holds `grain` nodes; if not, the
-  //   level is marked small (what is left only shrinks).
-  bool Enough(CLevel& level, const CParallelRun<TNode>& run, std::size_t grain) noexcept {
+  // The sibling after `node` in the level's direction, and the one `steps` further on.
+  static tree* Beyond(const CLevel& level, tree* node) noexcept {
+    return level.m_back ? algorithms::PrevSibling(*node) : algorithms::NextSibling(*node);
+  }
+  static tree* Walk(const CLevel& level, tree* node, std::size_t steps) noexcept {
+    for (; steps != 0; --steps) {
+      node = Beyond(level, node);
+    }
+    return node;
+  }
+
+  // Whether the `siblings` from `first` on, which the part would cut off `level`, hold `grain`
+  //   nodes; if not, the level is marked small (what is left of its own only shrinks).
+  bool Enough(CLevel& level, tree* first, std::size_t siblings, std::size_t grain) noexcept {
     if (grain > 1) {
-      const std::size_t counted = CountUpTo(run, grain);
-      m_credit -= counted;
+      const std::size_t counted = CountUpTo<TNode>(first, siblings, grain);
+      m_credit -= std::min(m_credit, counted);
       if (counted < grain) {
         level.m_small = true;
         return false;
@@ -416,30 +392,78 @@ struct CParallelPart {
     return true;
   }
 
-  // Effects: the walk goes on with the next siblings that the shared `level` claims, and
-  //   returns the first; null once the level's two ends have met (the level then stays on
-  //   the node it stood on, for Up to leave it).
-  tree* TakeChunk(CLevel& level) {
-    const CParallelRun<TNode> run = level.m_meet->Claim(level.m_back, 0);
-    if (run.m_first != nullptr) {
-      level.m_node = run.m_first;
-      level.m_last = run.m_last;
+  // Effects: the shared `level` goes on with the next siblings it reserves for itself; false
+  //   once its two sides have met (the level then stays on the node it stood on, for Up).
+  bool TakeOwn(CLevel& level) noexcept {
+    const std::size_t taken = level.m_meet->Reserve(level.m_meet->OwnClaim());
+    if (taken == 0) {
+      return false;
     }
-    return run.m_first;
+    tree* const farthest = level.m_frontier != nullptr ? level.m_frontier : level.m_node;
+    level.m_node = farthest != nullptr ? Beyond(level, farthest) : &level.m_meet->Last();
+    level.m_left = taken - 1;
+    level.m_frontier = nullptr;
+    return true;
+  }
+
+  // Effects: reserves siblings between the sides of `level` to hand away, at least `grain`
+  //   nodes' worth while there are any, and returns them (empty if there were none).
+  CParallelRun<TNode> HandOut(CLevel& level, std::size_t grain) noexcept {
+    CParallelMeet<TNode>& meet = *level.m_meet;
+    std::size_t taken = meet.Reserve(meet.HandOut());
+    if (taken == 0) {
+      return {};
+    }
+    tree* const near = Beyond(level, level.m_frontier != nullptr ? level.m_frontier : Walk(level, level.m_node, level.m_left));
+    tree* far = near;
+    std::size_t nodes = CountUpTo<TNode>(far, 1, grain);
+    for (std::size_t walked = 1;;) {
+      if (walked == taken) {
+        // Short of the grain: as many siblings more as it lacks nodes are enough.
+        const std::size_t more = nodes < grain ? meet.Reserve(grain - nodes) : 0;
+        if (more == 0) {
+          break;
+        }
+        taken += more;
+      }
+      far = Beyond(level, far);
+      ++walked;
+      nodes += nodes < grain ? CountUpTo<TNode>(far, 1, grain - nodes) : 0;
+    }
+    level.m_frontier = far;
+    return level.m_back ? CParallelRun<TNode>{far, near, taken} : CParallelRun<TNode>{near, far, taken};
+  }
+
+  // Requires: `level` is shared and has siblings of its own beyond m_node.
+  // Effects: the far half of them (one, when there is one), as a run in sibling order, which
+  //   the level gives up.
+  CParallelRun<TNode> FarHalf(CLevel& level) noexcept {
+    const std::size_t given = std::max<std::size_t>(level.m_left / 2, 1);
+    tree* const near = Beyond(level, Walk(level, level.m_node, level.m_left - given));
+    tree* const far = Walk(level, near, given - 1);
+    if (level.m_frontier == nullptr) {
+      level.m_frontier = far;  // taken, if not by this part
+    }
+    return level.m_back ? CParallelRun<TNode>{far, near, given} : CParallelRun<TNode>{near, far, given};
   }
 
   // Requires: the walk stands on `at`.
   // Effects: lists, in path order, the nodes of the path from `at` up to m_looked (not
   //   included) that have a next sibling, and returns whether there was any; nothing of their
   //   levels is cut yet, so the rest of each is this part's. Then m_looked is `at`.
-  // Complexity: O(d), d the levels climbed from `at`; a node is climbed over at most once while
-  //   it is on the path, so O(1) amortised over the walk.
+  // Complexity: O(d + s), d the levels climbed from `at`, s the siblings before the nodes
+  //   listed, which the walk has passed: O(1) amortised over the walk, since a node is climbed
+  //   over, and a level listed, at most once while it is on the path.
   bool ListLevels(tree* at) {
     const std::size_t listed = m_levels.size();
     for (tree* node = at; node != m_looked; node = algorithms::Parent(*node)) {
       if (algorithms::NextSibling(*node) != nullptr) {
         tree& parent = *algorithms::Parent(*node);
-        m_levels.push_back({node, algorithms::LastChild(parent), algorithms::ChildCount(parent)});
+        std::size_t before = 0;
+        for (const tree* sibling = node; sibling != algorithms::FirstChild(parent); sibling = algorithms::PrevSibling(*sibling)) {
+          ++before;
+        }
+        m_levels.push_back({node, algorithms::LastChild(parent), algorithms::ChildCount(parent) - 1 - before});
       }
     }
     std::reverse(m_levels.begin() + static_cast<std::ptrdiff_t>(listed), m_levels.end());  // path order
@@ -447,30 +471,10 @@ struct CParallelPart {
     return m_levels.size() > listed;
   }
 
-  // Requires: something is left on `level` up to its m_last.
-  // Effects: the back half of it (all of it when one sibling is), found by walking in from
-  //   both ends.
-  static CParallelRun<TNode> BackHalf(const CLevel& level) noexcept {
-    tree* const first = algorithms::NextSibling(*level.m_node);
-    tree* front = first;
-    tree* back = level.m_last;
-    std::size_t half = 1;
-    for (; front != back && algorithms::NextSibling(*front) != back; ++half) {
-      front = algorithms::NextSibling(*front);
-      back = algorithms::PrevSibling(*back);
-    }
-    if (front == back && front != level.m_last) {  // an odd number left: the middle one stays
-      back = algorithms::NextSibling(*front);
-      --half;
-    }
-    return {back, level.m_last, half};
-  }
-
   std::vector<CLevel> m_levels;  // [0]: the part's top
   std::size_t m_open = 0;        // the levels above it have nothing left to cut
   tree* m_looked = nullptr;      // how far down the path TakePiece looked for levels to list
   std::size_t m_credit = 0;
-  std::uint32_t m_poll = 1;  // nodes to enter until the next look
   std::vector<std::unique_ptr<CShare>> m_shares;
 };
 
