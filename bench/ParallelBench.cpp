@@ -30,26 +30,39 @@
 
 namespace {
 
-// The work on a node: a chain of dependent multiply-adds on its payload, written back.
-std::uint32_t Spin(std::uint32_t value, std::uint32_t steps) noexcept {
+// The work on a node: a chain of dependent multiply-adds on its payload, written back. Out of
+// line, so that the loop and the passes run the same code for it.
+[[gnu::noinline]] std::uint32_t Spin(std::uint32_t value, std::uint32_t steps) noexcept {
   for (std::uint32_t step = 0; step < steps; ++step) {
     value = value * 1664525u + 1013904223u;
   }
   return value;
 }
 
-// Nanoseconds a step of Spin takes on this machine: the fastest of a few long runs.
-double NanosecondsPerStep() {
-  constexpr std::uint32_t kSteps = 20'000'000;
+// Nanoseconds a call of Spin with `steps` takes on this machine: the fastest of a few runs of
+// many calls in a row.
+double NanosecondsPerCall(std::uint32_t steps) {
+  constexpr int kCalls = 200'000;
   double fastest = 1e9;
-  std::uint32_t sink = 1;
+  std::uint32_t value = 1;
   for (int run = 0; run < 5; ++run) {
     const auto start = std::chrono::steady_clock::now();
-    sink = Spin(sink, kSteps);
-    benchmark::DoNotOptimize(sink);
-    fastest = std::min(fastest, std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / kSteps);
+    for (int call = 0; call < kCalls; ++call) {
+      value = Spin(value, steps);
+    }
+    benchmark::DoNotOptimize(value);
+    fastest = std::min(fastest, std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / kCalls);
   }
   return fastest;
+}
+
+// The fewest steps whose call takes at least `nanoseconds`.
+std::uint32_t StepsFor(double nanoseconds) {
+  std::uint32_t steps = 1;
+  while (NanosecondsPerCall(steps) < nanoseconds) {
+    steps = steps < 8 ? steps + 1 : steps + steps / 8;
+  }
+  return steps;
 }
 
 struct CTree {
@@ -158,10 +171,9 @@ int main(int argc, char** argv) {
   int count = static_cast<int>(arguments.size());
   benchmark::Initialize(&count, arguments.data());
 
-  const double perStep = NanosecondsPerStep();
   std::vector<CWork> works{{"100ns", 100}, {"5ns", 5}};
   for (CWork& work : works) {
-    work.m_steps = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(work.m_nanoseconds / perStep + 0.5));
+    work.m_steps = StepsFor(work.m_nanoseconds);
   }
   const auto all = static_cast<std::size_t>(tbb::this_task_arena::max_concurrency());
   std::vector<std::size_t> cores;
@@ -170,8 +182,9 @@ int main(int argc, char** argv) {
       cores.push_back(some);
     }
   }
-  std::printf("parallel_bench: %.3f ns a step of work; 100ns: %u steps, 5ns: %u steps; %zu cores; load %s\n", perStep,
-              works[0].m_steps, works[1].m_steps, all, Load().c_str());
+  std::printf("parallel_bench: work of 100ns: %u steps (%.1f ns a call), 5ns: %u steps (%.1f ns); %zu cores; load %s\n",
+              works[0].m_steps, NanosecondsPerCall(works[0].m_steps), works[1].m_steps, NanosecondsPerCall(works[1].m_steps),
+              all, Load().c_str());
 
   std::vector<CTree> trees;
   for (const EShape shape : kShapes) {

@@ -8,13 +8,13 @@
 // GenericTree::Parallel). The only header of the library that needs it.
 //
 // A pass starts as one part, the whole subtree, walked by the calling thread. While threads of
-// the arena have nothing to do, a walking thread cuts the shallowest piece it can off what its
-// part still has to walk (the back half of the siblings left on the shallowest level that has
-// any, tree/detail/ParallelPart.h) and hands it to them as a new part. Every part walks its
-// piece with the stackless walks of the rest of the library, so no thread's stack grows with
-// the tree's depth, and nothing is counted or flattened before the pass starts. In a bottom-up
-// pass a node whose children were split between parts waits for the last of them, which then
-// goes on as the part that had the node.
+// the arena have nothing to do, a walking part cuts a piece at the shallowest level of its
+// path that has something left and hands it to them as a new part: first the back of that
+// level's siblings, which the new part walks towards it, then runs of the siblings between the
+// two (tree/detail/ParallelPart.h). Every part walks with the stackless steps of the rest of
+// the library, so no thread's stack grows with the tree's depth, and nothing is counted or
+// flattened before the pass starts. In a bottom-up pass a node whose children were split
+// between parts waits for the last of them, which then goes on as the part that had the node.
 //
 // The rules for f:
 // - f is called through a const reference, from several threads at once: whatever it shares
@@ -60,8 +60,8 @@
 
 namespace Types {
 
-// The grain that a pass takes when none is given: no piece of fewer nodes goes to another
-// thread, so subtrees of fewer nodes are walked by one thread.
+// The grain that a pass takes when none is given: the children of a node whose subtree holds
+// no more nodes are walked by one thread.
 inline constexpr std::size_t kParallelGrain = 64;
 
 namespace Detail {
@@ -165,8 +165,8 @@ class CParallelPass {
   }
 
   // Counts the nodes a walk enters, to look whether to cut a piece at every
-  // part::kPollEvery-th, and keeps the walk's `branchy` flag (CParallelPart::Down): locals of
-  // the task, so that they cost a register.
+  // part::kPollEvery-th, and keeps what the walk has `seen` (CParallelPart::Down): locals of
+  // the task, so that they cost a register each.
   struct CPoll {
     bool Due() noexcept {
       if (--m_left != 0) {
@@ -177,7 +177,7 @@ class CParallelPass {
     }
 
     std::uint32_t m_left = 1;  // the first node entered is looked at
-    bool m_branchy = true;     // the path below the part's top has not been looked at
+    std::uintptr_t m_seen = 1;  // not zero: the path below the part's top has not been looked at
   };
 
   void RunTask(part& taken) {
@@ -193,25 +193,22 @@ class CParallelPass {
         walking = node != nullptr ? LeaveFrom(*walking, node, poll) : Finished(*walking);
       }
     } else {
-      for (tree* node = taken.Start(); node != nullptr; node = taken.PreorderNext(node, poll.m_branchy)) {
+      const F& f = m_f;  // in a register, not reloaded after every call
+      for (tree* node = taken.Start(); node != nullptr; node = taken.PreorderNext(node, poll.m_seen)) {
         if (Stopped()) {
           return;
         }
-        Call(*node);
-        if (poll.Due()) {
-          Look(taken, node, poll);
-        }
+        std::invoke(f, static_cast<TNode&>(*node));
+        Poll(taken, node, poll);
       }
     }
   }
 
   // Bottom-up: enters `node` and goes down its first children to a leaf, which it returns.
   tree* Descend(part& walking, tree* node, CPoll& poll) {
-    for (tree* child = node; child != nullptr; child = part::Down(node, poll.m_branchy)) {
+    for (tree* child = node; child != nullptr; child = part::Down(node, poll.m_seen)) {
       node = child;
-      if (poll.Due()) {
-        Look(walking, node, poll);
-      }
+      Poll(walking, node, poll);
     }
     return node;
   }
@@ -225,7 +222,7 @@ class CParallelPass {
         return nullptr;
       }
       Call(*node);
-      if (tree* const next = walking.Across(node, poll.m_branchy)) {
+      if (tree* const next = walking.Across(node, poll.m_seen)) {
         node = Descend(walking, next, poll);
         continue;
       }
@@ -252,28 +249,38 @@ class CParallelPass {
     return up != nullptr && up->Arrive() ? &up->m_owner : nullptr;
   }
 
-  // The walk has entered `node`, and it is time to look: if a thread of the arena has nothing
-  // to do, a piece goes to it. The thread is claimed first, so that parts that find the arena
-  // short of work at the same moment do not all cut a piece for the one thread.
-  void Look(part& walking, tree* node, CPoll& poll) {
-    walking.Earn(part::kPollEvery);
-    if (!poll.m_branchy) {
+  // The walk has entered `node`: at every part::kPollEvery-th node, if the walk may have
+  // something to cut (it has seen a sibling since it last looked, or has a level open) and a
+  // thread of the arena has nothing to do, it looks. A walk that finds nothing to cut, as on a
+  // chain, pays a countdown and two comparisons.
+  void Poll(part& walking, tree* node, CPoll& poll) {
+    if (poll.Due()) {
+      walking.Earn(part::kPollEvery);
+      if ((poll.m_seen != 0 || walking.HasOpenLevel()) && m_busy.load(std::memory_order_relaxed) < m_concurrency) {
+        poll.m_seen = Look(walking, node, poll.m_seen);
+      }
+    }
+  }
+
+  // A piece goes to the thread that has nothing to do. The thread is claimed first, so that
+  // parts that find the arena short of work at the same moment do not all cut a piece for the
+  // one thread. Returns what the walk has `seen` since it looked. Out of line, so that the
+  // walk's loop keeps its registers for itself.
+  GENERICTREE_NOINLINE std::uintptr_t Look(part& walking, tree* node, std::uintptr_t seen) {
+    if (seen == 0) {
       walking.LookedDownTo(node);
     }
-    if (!walking.MayCut(node) || m_busy.load(std::memory_order_relaxed) >= m_concurrency || !walking.CanPay(m_grain) ||
-        !ClaimThread()) {
-      return;
+    if (!walking.MayCut(node) || !walking.CanPay(m_grain) || !ClaimThread()) {
+      return seen;
     }
     const CParallelPiece<TNode> piece = walking.template TakePiece<kBottomUp>(node, m_grain, m_concurrency);
-    if (walking.LookedAt(node)) {
-      poll.m_branchy = false;
-    }
     if (piece.Empty()) {
       m_busy.fetch_sub(1, std::memory_order_relaxed);
-      return;
+    } else {
+      part& made = Make(piece);
+      m_group.run(CTask{this, &made});
     }
-    part& made = Make(piece);
-    m_group.run(CTask{this, &made});
+    return walking.LookedAt(node) ? 0 : seen;
   }
 
   // Counts one more part busy if fewer than the arena's threads are.
@@ -342,14 +349,17 @@ void RunParallel(U& node, const F& f, std::size_t grain, const char* operation) 
 //   the rules at the top of this file.
 // Effects: ParallelForEach calls f on the nodes in any order, concurrently; ParallelTopDown
 //   calls f on a node only after f returned for its parent (`node` first); ParallelBottomUp
-//   calls f on a node only after f returned for all its children (`node` last). Pieces of
-//   fewer than `grain` nodes (0 counts as 1) are never handed to another thread, so subtrees
-//   of fewer than `grain` nodes are walked by one thread, in pre-order (post-order bottom-up).
-// Throws: what f throws, or std::bad_alloc: once an exception has left a call of f, no call
-//   starts; the pass waits for the calls running, then the exception leaves the pass (the
-//   first, if several threw). The nodes not reached keep their data.
-// Complexity: n calls of f for the n nodes; besides them, O(n) steps in all, and O(n / p + d)
-//   on each of p threads for a tree of d levels that has pieces for all of them. Stack use
+//   calls f on a node only after f returned for all its children (`node` last). The children
+//   of a node go to several threads only when its subtree holds more than `grain` nodes (0
+//   counts as 1): each subtree of at most `grain` nodes is walked by one thread, in pre-order
+//   (post-order bottom-up).
+// Throws: what f throws, or std::bad_alloc. Once the exception has reached the pass (left the
+//   task whose call threw), no call starts on any thread; the pass waits for the calls that
+//   run, then the exception leaves it (the first, if several threw). The nodes not reached
+//   keep their data.
+// Complexity: n calls of f for the n nodes; besides them, O(n) steps where nodes have few
+//   children, O(n log n) at most (the runs of long sibling lists handed out). It allocates a
+//   few hundred bytes for each piece handed to another thread, nothing per node. Stack use
 //   does not grow with the depth, on any thread.
 template <class U, class F>
 void ParallelForEach(U& node, const F& f, std::size_t grain = kParallelGrain) {

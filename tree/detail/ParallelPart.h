@@ -182,14 +182,15 @@ struct CParallelPart {
   // shallowest ones that were asked for; between the last of them and m_looked, the path has
   // no node with a next sibling that is not listed (TakePiece looked), and below m_looked
   // nothing has been cut. The steps down and across unlisted levels do little more than the
-  // library's walks; what they add is one flag, `branchy`, which the caller keeps in a
-  // register: whether a node entered since it last looked may have a next sibling.
+  // library's walks; what they add is one instruction, on `seen`, which the caller keeps in a
+  // register: the next siblings of the nodes entered since it last looked, or-ed together, so
+  // zero when none had one.
 
   // Effects: the first child of `node`, which the walk enters, or null for a leaf.
-  static tree* Down(tree* node, bool& branchy) noexcept {
+  static tree* Down(tree* node, std::uintptr_t& seen) noexcept {
     tree* const child = algorithms::FirstChild(*node);
     if (child != nullptr) {
-      branchy |= algorithms::NextSibling(*child) != nullptr;
+      seen |= reinterpret_cast<std::uintptr_t>(algorithms::NextSibling(*child));
     }
     return child;
   }
@@ -198,7 +199,7 @@ struct CParallelPart {
   // Effects: the next sibling of `node` that is this part's, which the walk enters (on a
   //   shared level, the first of the next siblings it reserves); null when there is none
   //   (then Up).
-  tree* Across(tree* node, bool& branchy) noexcept {
+  tree* Across(tree* node, std::uintptr_t& seen) noexcept {
     CLevel& back = m_levels.back();
     if (node == back.m_node) {
       if (back.m_left != 0) {
@@ -212,7 +213,7 @@ struct CParallelPart {
     }
     tree* const next = algorithms::NextSibling(*node);  // not at m_looked, which has no next sibling
     if (next != nullptr) {
-      branchy |= algorithms::NextSibling(*next) != nullptr;
+      seen |= reinterpret_cast<std::uintptr_t>(algorithms::NextSibling(*next));
     }
     return next;
   }
@@ -239,12 +240,12 @@ struct CParallelPart {
   }
 
   // The pre-order successor of `node` in the part, or null when the part is done.
-  tree* PreorderNext(tree* node, bool& branchy) noexcept {
-    if (tree* const child = Down(node, branchy)) {
+  tree* PreorderNext(tree* node, std::uintptr_t& seen) noexcept {
+    if (tree* const child = Down(node, seen)) {
       return child;
     }
     for (CParallelJoin<TNode>* join = nullptr;;) {
-      if (tree* const next = Across(node, branchy)) {
+      if (tree* const next = Across(node, seen)) {
         return next;
       }
       node = Up(node, join);
@@ -256,14 +257,15 @@ struct CParallelPart {
 
   // ---- Cutting pieces.
 
-  // Requires: the walk stands on `at`, and has entered no node with a possible next sibling
-  //   since it last looked (`branchy` false).
+  // Requires: the walk stands on `at`, and has entered no node with a next sibling since it
+  //   last looked (`seen` zero).
   // Effects: the path down to `at` counts as looked at.
   void LookedDownTo(tree* at) noexcept { m_looked = at; }
 
   // Whether the walk on `at` may find a piece to cut: a level that TakePiece has not yet found
   // empty, or a path below the levels that it has not looked at.
-  bool MayCut(const tree* at) const noexcept { return m_open < m_levels.size() || at != m_looked; }
+  bool MayCut(const tree* at) const noexcept { return HasOpenLevel() || at != m_looked; }
+  bool HasOpenLevel() const noexcept { return m_open < m_levels.size(); }
   bool LookedAt(const tree* at) const noexcept { return at == m_looked; }
 
   // `steps` more nodes entered, to spend on counting.
