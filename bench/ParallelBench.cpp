@@ -2,9 +2,10 @@
 // parallel_bench [Google Benchmark flags]: the parallel passes of tree/Parallel.h against the
 // sequential loop `for (auto* n : root.subtree()) f(*n)` over the same tree, on 10^6 nodes in
 // four shapes and 10^7 in the 4-ary one, with about 100 ns and about 5 ns of work a node, on
-// 1, 2, 4, 8 and all of the cores (tbb::global_control). Every iteration runs the loop and then
-// the pass over the same tree, so both see the same memory; the figure is the loop's time over
-// the pass's, the median of the repetitions (5 unless --benchmark_repetitions says otherwise).
+// 1, 2, 4, 8 and all of the cores (tbb::global_control). Every iteration runs the loop and the
+// pass over the same tree twice, each going first once, so both see the same memory; the
+// figure is the loop's time over the pass's, the median of the repetitions (5 unless
+// --benchmark_repetitions says otherwise).
 // Prints a table of them at the end, with the machine's load before and after the run.
 
 #include <benchmark/benchmark.h>
@@ -101,25 +102,36 @@ void Time(benchmark::State& state, const CTree& tree, EPass pass, std::uint32_t 
   const auto f = [steps](CBenchNode& node) {
     node.m_payload = static_cast<int>(Spin(static_cast<std::uint32_t>(node.m_payload), steps));
   };
-  double loop = 0;
-  double passes = 0;
-  for (auto _ : state) {
+  const auto timeLoop = [&] {
     const auto start = std::chrono::steady_clock::now();
     for (CBenchNode* node : tree.m_root->subtree()) {
       f(*node);
     }
-    const auto looped = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  const auto timePass = [&] {
+    const auto start = std::chrono::steady_clock::now();
     switch (pass) {
       case EPass::kForEach: Types::ParallelForEach(*tree.m_root, f); break;
       case EPass::kTopDown: Types::ParallelTopDown(*tree.m_root, f); break;
       case EPass::kBottomUp: Types::ParallelBottomUp(*tree.m_root, f); break;
     }
-    const auto passed = std::chrono::steady_clock::now();
-    loop += std::chrono::duration<double>(looped - start).count();
-    passes += std::chrono::duration<double>(passed - looped).count();
-    state.SetIterationTime(std::chrono::duration<double>(passed - looped).count());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  // Each goes first once an iteration (loop, pass, pass, loop): the one that runs right after
+  // the other over the tree it has just written is a few per cent slower, whichever it is.
+  double loop = 0;
+  double passes = 0;
+  for (auto _ : state) {
+    double looped = timeLoop();
+    double passed = timePass();
+    passed += timePass();
+    looped += timeLoop();
+    loop += looped;
+    passes += passed;
+    state.SetIterationTime(passed / 2);
   }
-  const auto nodes = static_cast<double>(tree.m_nodes.size() * static_cast<std::size_t>(state.iterations()));
+  const auto nodes = static_cast<double>(2 * tree.m_nodes.size() * static_cast<std::size_t>(state.iterations()));
   state.counters["loop_ns_node"] = loop * 1e9 / nodes;
   state.counters["pass_ns_node"] = passes * 1e9 / nodes;
   state.counters["speedup"] = loop / passes;

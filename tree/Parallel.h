@@ -169,7 +169,7 @@ class CParallelPass {
   // the task, so that they cost a register each.
   struct CPoll {
     bool Due() noexcept {
-      if (--m_left != 0) {
+      if (--m_left != 0) [[likely]] {
         return false;
       }
       m_left = part::kPollEvery;
@@ -195,7 +195,7 @@ class CParallelPass {
     } else {
       const F& f = m_f;  // in a register, not reloaded after every call
       for (tree* node = taken.Start(); node != nullptr; node = taken.PreorderNext(node, poll.m_seen)) {
-        if (Stopped()) {
+        if (Stopped()) [[unlikely]] {
           return;
         }
         std::invoke(f, static_cast<TNode&>(*node));
@@ -218,7 +218,7 @@ class CParallelPass {
   // this part finished last, or null.
   part* LeaveFrom(part& walking, tree* node, CPoll& poll) {
     for (;;) {
-      if (Stopped()) {
+      if (Stopped()) [[unlikely]] {
         return nullptr;
       }
       Call(*node);
