@@ -1,32 +1,51 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The library with its nodes in memory resources: a monotonic arena (memory handed out by a
-// bump pointer and released as a whole) and a pool (free lists by size, on such an arena).
-// Each job's process has one of each, its memory reserved and touched before the timing, as
-// the heap's is (Warmup.h), so that both start from mapped pages.
+// The library with its nodes in memory resources, as users make one tree after another:
+// - arena: a Types::CNodeArena, reset between trees (its blocks kept, warm);
+// - monotonic: a std::pmr::monotonic_buffer_resource made anew for every tree, default-
+//   constructed, as the standard's arena is used per document (its blocks mapped fresh and
+//   unmapped at its end);
+// - heap: the library on the heap, each tree freed before the next is made;
+// - pool: a std::pmr::unsynchronized_pool_resource on memory reserved and touched before the
+//   timing, every tree kept, as the heap's are in the library's own jobs.
+// The rounds contenders (the first three) give what a round leaves back between the timed
+// operations (FinishTree, FinishCopy); each job's process has resources of its own.
 
 #include <cstddef>
 #include <memory>
 #include <memory_resource>
+#include <optional>
+#include <utility>
 
 #include "bench/BenchNodes.h"
 #include "bench/LibraryOf.h"
 #include "tree/CloneUnique.h"
+#include "tree/NodeArena.h"
 #include "tree/Resource.h"
 
-// Makes the job's arena, with `bytes` of memory reserved and touched, and a pool on it; RunJob
-// calls it before the timing, for the jobs whose nodes live in them (0: none).
-void ReserveArena(std::size_t bytes);
-std::pmr::memory_resource& BenchArena();
+// Makes the pool's memory, `bytes` of it reserved and touched; RunJob calls it before the
+// timing, for the pool's jobs (0: none).
+void ReservePool(std::size_t bytes);
 std::pmr::memory_resource& BenchPool();
+
+// The arenas of a job: one for the trees it builds and one for their copies.
+Types::CNodeArena& TreeArena();
+Types::CNodeArena& CopyArena();
+
+// The monotonic resources of a job, made anew by Renew (the last one released first).
+std::pmr::monotonic_buffer_resource& TreeMonotonic();
+std::pmr::monotonic_buffer_resource& CopyMonotonic();
+void RenewTreeMonotonic();
+void RenewCopyMonotonic();
 
 namespace {
 
-using CResource = std::pmr::memory_resource& (*)();
+template <class TResource>
+using CResourceOf = TResource& (*)();
 
 // Every third node is a CBenchNode1, every third a CBenchNode2, as MakeBenchNode makes them.
-template <CResource kResource>
+template <class TResource, CResourceOf<TResource> kResource>
 CBenchNode* MakeBenchNodeIn(std::size_t index) {
   const int payload = static_cast<int>(index);
   switch (index % 3) {
@@ -36,25 +55,62 @@ CBenchNode* MakeBenchNodeIn(std::size_t index) {
   }
 }
 
-// Every node a CBenchNode: its deletion calls the same destructor each time, which the
-// processor predicts, so that a destroy of such a tree shows what the classes in turn cost.
-template <CResource kResource>
-CBenchNode* MakeOneClassBenchNodeIn(std::size_t index) {
-  return Types::MakeNode<CBenchNode>(kResource(), static_cast<int>(index)).release();
+// The three classes in runs of 4096 nodes of one class, instead of in turn: the destructors'
+// indirect calls then go where the processor predicts.
+template <class TResource, CResourceOf<TResource> kResource>
+CBenchNode* MakeBenchNodeInRuns(std::size_t index) {
+  return MakeBenchNodeIn<TResource, kResource>(index / 4096);
 }
 
-template <CResource kResource>
+template <class TResource, CResourceOf<TResource> kResource>
 std::unique_ptr<CBenchNode> CloneIn(const CBenchNode& root) {
   return Types::CloneUnique(root, &kResource());
 }
 
+// A tree of the job's TreeArena (or CopyArena) seen only as a std::pmr::memory_resource:
+// a node of it then goes back through the resource's deallocate one by one, as a node of any
+// other resource does, which the arena ignores.
+inline std::pmr::memory_resource& TreeArenaAsAResource() { return TreeArena(); }
+inline std::pmr::memory_resource& CopyArenaAsAResource() { return CopyArena(); }
+
+// A rounds contender: trees of the library made by kMake, copied by kCopy; kRecycleTrees and
+// kRecycleCopies give the memory of the last tree, or copy, back for the next.
+template <CBenchNode* (*kMake)(std::size_t), auto kCopy, void (*kRecycleTrees)(), void (*kRecycleCopies)()>
+struct CRounds : CCopiedBy<CLibraryOf<CBenchNode, kMake>, kCopy> {
+  using tree = std::unique_ptr<CBenchNode>;
+
+  static void FinishTree(tree&& done) {
+    done.reset();
+    kRecycleTrees();
+  }
+  static void FinishCopy(tree&& done) {
+    done.reset();
+    kRecycleCopies();
+  }
+  static void AbandonTree(tree&& done) {
+    Types::Abandon(std::move(done));
+    kRecycleTrees();
+  }
+};
+
+inline void ResetTreeArena() { TreeArena().Reset(); }
+inline void ResetCopyArena() { CopyArena().Reset(); }
+inline void Nothing() {}
+inline std::unique_ptr<CBenchNode> CloneOnHeap(const CBenchNode& root) { return std::unique_ptr<CBenchNode>(root.Clone()); }
+
 }  // namespace
 
-// The library with its nodes in the resource that kResource gives: each made there as a root
-// and appended by AddChild, as on the heap; copied into it by CloneUnique.
-template <CResource kResource>
-using CLibraryIn = CCopiedBy<CLibraryOf<CBenchNode, MakeBenchNodeIn<kResource>>, CloneIn<kResource>>;
-
-// The same with every node of one class.
-template <CResource kResource>
-using COneClassIn = CCopiedBy<CLibraryOf<CBenchNode, MakeOneClassBenchNodeIn<kResource>>, CloneIn<kResource>>;
+using CArena = CRounds<MakeBenchNodeIn<Types::CNodeArena, TreeArena>, CloneIn<Types::CNodeArena, CopyArena>,
+                       ResetTreeArena, ResetCopyArena>;
+using CArenaInRuns = CRounds<MakeBenchNodeInRuns<Types::CNodeArena, TreeArena>,
+                             CloneIn<Types::CNodeArena, CopyArena>, ResetTreeArena, ResetCopyArena>;
+using CArenaAsAResource =
+    CRounds<MakeBenchNodeIn<std::pmr::memory_resource, TreeArenaAsAResource>,
+            CloneIn<std::pmr::memory_resource, CopyArenaAsAResource>, ResetTreeArena, ResetCopyArena>;
+using CMonotonic = CRounds<MakeBenchNodeIn<std::pmr::monotonic_buffer_resource, TreeMonotonic>,
+                           CloneIn<std::pmr::monotonic_buffer_resource, CopyMonotonic>, RenewTreeMonotonic,
+                           RenewCopyMonotonic>;
+using CHeap = CRounds<MakeBenchNode, CloneOnHeap, Nothing, Nothing>;
+using CPool =
+    CCopiedBy<CLibraryOf<CBenchNode, MakeBenchNodeIn<std::pmr::memory_resource, BenchPool>>,
+              CloneIn<std::pmr::memory_resource, BenchPool>>;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "bench/AllocationCounter.h"
@@ -89,6 +90,64 @@ void BenchWalk(benchmark::State& state, const CParents& parents) {
   static const typename TContender::tree tree = CBuilder<TContender>(parents)();
   for (auto _ : state) {
     benchmark::DoNotOptimize(TWalk(*tree));
+  }
+  SetNodesProcessed(state, parents.size());
+}
+
+// One tree after another in the same memory, as users make them: each iteration times one
+// operation on one tree, and between iterations, untimed, the contender gives back what the
+// tree took (FinishTree, FinishCopy: destroying it, resetting its arena). A first round runs
+// untimed, so that every timed one finds the memory as the one before left it.
+template <class TContender>
+void BenchBuildRounds(benchmark::State& state, const CParents& parents) {
+  CBuilder<TContender> build(parents);
+  TContender::FinishTree(build());
+  for (auto _ : state) {
+    auto tree = build();
+    state.PauseTiming();
+    TContender::FinishTree(std::move(tree));
+    state.ResumeTiming();
+  }
+  SetNodesProcessed(state, parents.size());
+}
+
+template <class TContender>
+void BenchCopyRounds(benchmark::State& state, const CParents& parents) {
+  const auto source = CBuilder<TContender>(parents)();
+  TContender::FinishCopy(TContender::Copy(*source));
+  for (auto _ : state) {
+    auto copy = TContender::Copy(*source);
+    state.PauseTiming();
+    TContender::FinishCopy(std::move(copy));
+    state.ResumeTiming();
+  }
+  SetNodesProcessed(state, parents.size());
+}
+
+// The destroy, with what gives the memory back for the next tree (an arena's Reset).
+template <class TContender>
+void BenchDestroyRounds(benchmark::State& state, const CParents& parents) {
+  CBuilder<TContender> build(parents);
+  TContender::FinishTree(build());
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto tree = build();
+    state.ResumeTiming();
+    TContender::FinishTree(std::move(tree));
+  }
+  SetNodesProcessed(state, parents.size());
+}
+
+// Types::Abandon, with the same.
+template <class TContender>
+void BenchAbandonRounds(benchmark::State& state, const CParents& parents) {
+  CBuilder<TContender> build(parents);
+  TContender::FinishTree(build());
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto tree = build();
+    state.ResumeTiming();
+    TContender::AbandonTree(std::move(tree));
   }
   SetNodesProcessed(state, parents.size());
 }

@@ -40,13 +40,14 @@ void RunJob(const CJob& job, const CSettings& settings, benchmark::BenchmarkRepo
   const CParents parents = ParentsOf(job.shape, job.size);
   const std::size_t iterations = std::max<std::size_t>(1, settings.nodesPerAllocatingRun / job.size);
   // Room for every tree the job makes (the allocating bodies keep one more than they time),
-  // at 128 bytes a node, more than either contender takes.
-  // A job whose nodes live in a resource (Arenas.h) takes them from an arena of its own,
+  // at 128 bytes a node, more than either contender takes. The rounds contenders (Arenas.h)
+  // keep two trees at a time at most; the pool takes its nodes from memory of its own,
   // reserved and touched now, at 96 bytes a node (a bench node and its header take 72).
   const std::string_view contender = job.operation->contender;
-  const bool inResource = contender == "arena" || contender == "pool";
-  ReserveArena(inResource ? 96 * job.size * (iterations + 2) : 0);
-  WarmHeap(inResource ? 0 : 128 * job.size * (job.operation->allocates ? iterations + 2 : 1));
+  const bool rounds = contender == "heap" || contender == "arena" || contender == "monotonic";
+  const bool pool = contender == "pool";
+  ReservePool(pool ? 96 * job.size * (iterations + 2) : 0);
+  WarmHeap(pool ? 0 : 128 * job.size * (rounds ? 3 : job.operation->allocates ? iterations + 2 : 1));
   // The recursive floors (walks, copy) take up to about 160 bytes of stack a level; twice that.
   WarmStack(320 * DepthOf(parents));
   auto* timed = benchmark::RegisterBenchmark(

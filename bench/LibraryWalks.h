@@ -5,6 +5,7 @@
 // they yield (Payload, found beside the node class), as the pointer tree's walks add up theirs.
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 
 template <class TRange>
@@ -29,6 +30,51 @@ std::uint64_t SumPostorderSubtree(TNode& root) {
 template <class TU, class TNode>
 std::uint64_t SumTypedSubtree(TNode& root) {
   return SumPayloads(root.template typed_subtree<TU>());
+}
+
+// The reverse walks, as std::views::reverse walks a range: by std::reverse_iterator, which
+// stands after the node it yields, so that its dereference steps a copy back and its ++
+// steps back again.
+template <class TRange>
+std::uint64_t SumPayloadsReversed(TRange&& range) {
+  std::uint64_t sum = 0;
+  const auto last = std::make_reverse_iterator(range.begin());
+  for (auto it = std::make_reverse_iterator(range.end()); it != last; ++it) {
+    sum += Payload(**it);
+  }
+  return sum;
+}
+
+// The same walk back by --, standing on each node it yields: one step a node.
+template <class TRange>
+std::uint64_t SumPayloadsBackwards(TRange&& range) {
+  std::uint64_t sum = 0;
+  const auto first = range.begin();
+  for (auto it = range.end(); it != first;) {
+    --it;
+    sum += Payload(**it);
+  }
+  return sum;
+}
+
+template <class TNode>
+std::uint64_t SumSubtreeReversed(TNode& root) {
+  return SumPayloadsReversed(root.subtree());
+}
+
+template <class TNode>
+std::uint64_t SumPostorderSubtreeReversed(TNode& root) {
+  return SumPayloadsReversed(root.postorder_subtree());
+}
+
+template <class TNode>
+std::uint64_t SumSubtreeBackwards(TNode& root) {
+  return SumPayloadsBackwards(root.subtree());
+}
+
+template <class TNode>
+std::uint64_t SumPostorderSubtreeBackwards(TNode& root) {
+  return SumPayloadsBackwards(root.postorder_subtree());
 }
 
 // The recursive forms that the library's stack-free ones replace, over the same nodes: a

@@ -5,16 +5,29 @@
 #include "bench/BenchNodes.h"
 #include "bench/Contenders.h"
 #include "bench/CountingVisitor.h"
+#include "bench/KindNodes.h"
 #include "bench/LibraryWalks.h"
 #include "bench/PointerWalks.h"
 
 namespace {
 
 using CLibrary = CLibraryOf<CBenchNode, MakeBenchNode>;
-using CArena = CLibraryIn<BenchArena>;
-using CPool = CLibraryIn<BenchPool>;
-using CArenaOneClass = COneClassIn<BenchArena>;
 using CRecursivelyCopied = CCopiedBy<CLibrary, CopyRecursive<CBenchNode>>;
+template <bool kClassof, bool kShuffled>
+using CKinds = CLibraryOf<CKindNode<kClassof>, MakeKindNode<kClassof, kShuffled>>;
+
+// The typed walk of four classes by classof, against the same walk by dynamic_cast and a
+// pre-order walk that tests the kind field by hand; the classes in turn, or shuffled.
+template <bool kShuffled>
+std::vector<CComparison> KindComparisons(const char* contender) {
+  const COperation byClassof{contender, "classof typed deep",
+                             BenchWalk<CKinds<true, kShuffled>, SumTypedSubtree<CKindGroup<true>, CKindNode<true>>>, false};
+  const COperation byDynamicCast{contender, "dynamic_cast typed deep",
+                                 BenchWalk<CKinds<false, kShuffled>, SumTypedSubtree<CKindGroup<false>, CKindNode<false>>>,
+                                 false};
+  const COperation byHand{contender, "kind-field pre-order", BenchWalk<CKinds<true, kShuffled>, SumGroupsByKind<true>>, false};
+  return {{byClassof, byHand}, {byClassof, byDynamicCast}, {byDynamicCast, byHand}};
+}
 
 std::vector<CComparison> MakeComparisons() {
   const COperation build{"library", "build", BenchBuild<CLibrary>, true};
@@ -32,16 +45,25 @@ std::vector<CComparison> MakeComparisons() {
   const COperation pointerBuild{"pointer", "build", BenchBuild<CPointer>, true};
   const COperation pointerCopy{"pointer", "copy", BenchCopy<CPointer>, true};
   const COperation pointerDestroy{"pointer", "destroy", BenchDestroy<CPointer>, true};
-  const COperation arenaBuild{"arena", "build", BenchBuild<CArena>, true};
-  const COperation arenaClone{"arena", "Clone()", BenchCopy<CArena>, true};
-  const COperation arenaDestroy{"arena", "destroy", BenchDestroy<CArena>, true};
+  const COperation heapBuild{"heap", "build", BenchBuildRounds<CHeap>, true};
+  const COperation heapClone{"heap", "Clone()", BenchCopyRounds<CHeap>, true};
+  const COperation heapDestroy{"heap", "destroy", BenchDestroyRounds<CHeap>, true};
+  const COperation arenaBuild{"arena", "build", BenchBuildRounds<CArena>, true};
+  const COperation arenaClone{"arena", "Clone()", BenchCopyRounds<CArena>, true};
+  const COperation arenaDestroy{"arena", "destroy", BenchDestroyRounds<CArena>, true};
+  const COperation arenaAbandon{"arena", "Abandon", BenchAbandonRounds<CArena>, true};
   const COperation arenaPreorder{"arena", "pre-order", BenchWalk<CArena, SumSubtree<CBenchNode>>, false};
-  const COperation oneClassDestroy{"arena", "one-class destroy", BenchDestroy<CArenaOneClass>, true};
-  const COperation oneClassPreorder{"arena", "one-class pre-order", BenchWalk<CArenaOneClass, SumSubtree<CBenchNode>>, false};
+  const COperation monotonicBuild{"monotonic", "build", BenchBuildRounds<CMonotonic>, true};
+  const COperation monotonicClone{"monotonic", "Clone()", BenchCopyRounds<CMonotonic>, true};
+  const COperation monotonicDestroy{"monotonic", "destroy", BenchDestroyRounds<CMonotonic>, true};
+  const COperation monotonicAbandon{"monotonic", "Abandon", BenchAbandonRounds<CMonotonic>, true};
   const COperation poolBuild{"pool", "build", BenchBuild<CPool>, true};
   const COperation poolClone{"pool", "Clone()", BenchCopy<CPool>, true};
   const COperation poolDestroy{"pool", "destroy", BenchDestroy<CPool>, true};
-  return {
+  const COperation reversePreorder{"library", "reverse pre-order", BenchWalk<CLibrary, SumSubtreeReversed<CBenchNode>>, false};
+  const COperation reversePostorder{"library", "reverse post-order", BenchWalk<CLibrary, SumPostorderSubtreeReversed<CBenchNode>>,
+                                    false};
+  std::vector<CComparison> comparisons = {
       {build, pointerBuild},
       {preorder, iterativePreorder},
       {preorder, recursivePreorder},
@@ -58,25 +80,37 @@ std::vector<CComparison> MakeComparisons() {
       {topToBottom, acceptLoop},
       {acceptLoop, wideAccepts},
       {wideAccepts, accepts},
-      {arenaBuild, build},
-      {arenaBuild, pointerBuild},
-      {arenaClone, clone},
-      {arenaClone, pointerCopy},
-      {arenaDestroy, destroy},
-      {arenaDestroy, pointerDestroy},
-      {arenaDestroy, preorder},
+      {heapBuild, build},
+      {arenaBuild, heapBuild},
+      {monotonicBuild, heapBuild},
+      {arenaClone, heapClone},
+      {monotonicClone, heapClone},
+      {arenaDestroy, heapDestroy},
+      {monotonicDestroy, heapDestroy},
+      {arenaAbandon, heapDestroy},
+      {monotonicAbandon, heapDestroy},
       {arenaDestroy, arenaPreorder},
-      {oneClassDestroy, oneClassPreorder},
-      {arenaDestroy, oneClassDestroy},
+      // Experiments on what the arena's destroy costs: the destructors' indirect calls, with
+      // the classes in runs instead of in turn; the release of each node, with the arena seen
+      // as a plain resource.
+      {arenaDestroy, {"arena", "destroy, classes in runs", BenchDestroyRounds<CArenaInRuns>, true}},
+      {{"arena", "destroy, as a plain resource", BenchDestroyRounds<CArenaAsAResource>, true}, arenaDestroy},
       {poolBuild, build},
-      {poolBuild, pointerBuild},
       {poolClone, clone},
-      {poolClone, pointerCopy},
       {poolDestroy, destroy},
-      {poolDestroy, pointerDestroy},
       {HardenedBuild(), build},
       {HardenedPreorder(), preorder},
+      // The reverse walks (std::reverse_iterator, as std::views::reverse makes them) against
+      // the forward ones; and against the same walks back by --, one step a node.
+      {reversePreorder, preorder},
+      {reversePostorder, postorder},
+      {reversePreorder, {"library", "pre-order back by --", BenchWalk<CLibrary, SumSubtreeBackwards<CBenchNode>>, false}},
+      {reversePostorder, {"library", "post-order back by --", BenchWalk<CLibrary, SumPostorderSubtreeBackwards<CBenchNode>>, false}},
   };
+  for (const auto& kinds : {KindComparisons<false>("kinds"), KindComparisons<true>("shuffled kinds")}) {
+    comparisons.insert(comparisons.end(), kinds.begin(), kinds.end());
+  }
+  return comparisons;
 }
 
 }  // namespace

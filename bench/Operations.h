@@ -13,7 +13,7 @@
 using CBody = void (*)(benchmark::State& state, const CParents& parents);
 
 struct COperation {
-  const char* contender;  // "library", "demo", "hardened", "arena", "pool" or "pointer"
+  const char* contender;  // "library", "demo", "hardened", "heap", "arena", "monotonic", "pool" or "pointer"
   const char* name;
   CBody body;
   bool allocates;  // builds trees: runs a fixed number of iterations (see Bodies.h)

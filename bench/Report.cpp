@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "bench/Targets.h"
+
 namespace {
 
 double NsPerNode(const CSample& sample, std::size_t size) {
@@ -115,4 +117,10 @@ void PrintAllocations(const CSettings& settings, const std::vector<CJob>& jobs,
       }
     }
   }
+}
+
+void PrintTargetVerdicts(const CSettings& settings, const std::vector<CJob>& jobs,
+                         const std::vector<std::vector<CSample>>& samples) {
+  const CFastest fastest(jobs, samples);
+  PrintTargets(settings.sizes, [&](const std::string& job) { return fastest[job]; });
 }

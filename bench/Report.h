@@ -2,7 +2,7 @@
 #pragma once
 
 // The tables printed at the end of a run: each library operation as a ratio to its pointer
-// tree baseline, and the allocations of a build.
+// tree baseline, the allocations of a build, and the verdict on each target (Targets.h).
 
 #include <vector>
 
@@ -14,3 +14,5 @@ void PrintRatios(const CSettings& settings, const std::vector<CJob>& jobs,
                  const std::vector<std::vector<CSample>>& samples);
 void PrintAllocations(const CSettings& settings, const std::vector<CJob>& jobs,
                       const std::vector<std::vector<CSample>>& samples);
+void PrintTargetVerdicts(const CSettings& settings, const std::vector<CJob>& jobs,
+                         const std::vector<std::vector<CSample>>& samples);

@@ -3,8 +3,8 @@
 # find_package(GenericTree 2.0 REQUIRED) and links GenericTree::GenericTree, and Loki::Loki
 # for Loki's visitors, which the package finds with the FindLoki module it installs, and
 # GenericTree::Parallel where TBB is found), the pkg-config files generictree.pc
-# (pkg-config --cflags generictree) and generictree-parallel.pc (with oneTBB's), and the
-# licence.
+# (pkg-config --cflags generictree) and generictree-parallel.pc (with oneTBB's), the licence
+# and the debugger views (gdb's pretty-printers, a natvis file).
 include(CMakePackageConfigHelpers)
 
 set(GENERICTREE_CONFIG_DIR "${CMAKE_INSTALL_DATADIR}/cmake/GenericTree")
@@ -17,6 +17,17 @@ install(DIRECTORY tree/
   PATTERN tests EXCLUDE)
 install(FILES visitors/TraversalStrategies.h DESTINATION "${GENERICTREE_HEADER_DIR}/visitors")
 install(FILES LICENSE DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+
+# The debugger views: gdb's pretty-printers in share/gdb/python/generictree (on the path of
+# Debian's gdb, whose data directory is /usr/share/gdb) and the natvis file for Visual Studio.
+# A system install (prefix /usr, as the Debian package is) also puts a hook into
+# /etc/gdb/gdbinit.d, which Debian's gdb runs at its start; anywhere else ~/.gdbinit sources
+# the printers (README).
+install(DIRECTORY debugger/gdb/generictree DESTINATION "${CMAKE_INSTALL_DATADIR}/gdb/python" FILES_MATCHING PATTERN "*.py")
+install(FILES debugger/GenericTree.natvis DESTINATION "${CMAKE_INSTALL_DATADIR}/generictree")
+install(CODE "if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+  file(INSTALL \"${PROJECT_SOURCE_DIR}/debugger/gdb/gdbinit.d/generictree.py\" DESTINATION /etc/gdb/gdbinit.d)
+endif()")
 
 install(EXPORT GenericTreeTargets
   NAMESPACE GenericTree::

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # `make package`: a Debian package of the library, libgenerictree-dev, with what the install
-# rules put in place (the headers, the CMake package, the pkg-config files and the licence)
-# under /usr.
+# rules put in place (the headers, the CMake package, the pkg-config files, the licence and
+# the debugger views) under /usr, and gdb's hook in /etc/gdb/gdbinit.d.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME libgenerictree-dev)
 set(CPACK_PACKAGE_VENDOR "GenericTree developers")
@@ -16,7 +16,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # programs whose visitors use it, as the demo's do.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libstdc++-12-dev | libstdc++-dev")
 # oneTBB is for programs that use the parallel passes of tree/Parallel.h.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libloki-dev, libtbb-dev, pkgconf, cmake")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libloki-dev, libtbb-dev, pkgconf, cmake, gdb")
 set(CPACK_PACKAGE_DESCRIPTION "Types::CGenericTree<T> turns a class into a node of an ordered tree that
 owns its children, deep-copies through Clone() and is edited in O(1) (insert,
 erase, move, replace, wrap, sort). Shallow, pre-, post-, in-, full-order,
@@ -30,7 +30,12 @@ down or bottom up.
 
 The headers come with a CMake package (find_package(GenericTree), with the
 component Parallel for the passes on oneTBB), a FindLoki module, pkg-config
-files (generictree, generictree-parallel) and the MIT licence.")
+files (generictree, generictree-parallel), gdb pretty-printers that gdb loads
+at its start, a natvis file for Visual Studio and the MIT licence.")
+# A file under /etc is the administrator's (the gdb hook of Install.cmake): dpkg keeps their
+# changes to it.
+file(WRITE "${PROJECT_BINARY_DIR}/conffiles" "/etc/gdb/gdbinit.d/generictree.py\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${PROJECT_BINARY_DIR}/conffiles")
 # Debian's place for the licence: the copyright file of the package, in Debian's format.
 configure_file("${PROJECT_SOURCE_DIR}/cmake/copyright.in" "${PROJECT_BINARY_DIR}/copyright" @ONLY)
 install(FILES "${PROJECT_BINARY_DIR}/copyright" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME}")

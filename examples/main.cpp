@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "tree/CloneUnique.h"
 #include "tree/Dot.h"
 #include "tree/GenericTree.h"
 #include "tree/Outline.h"

@@ -75,9 +75,9 @@ using UnflattenNode =
 //   made into a node by `make`, and appended to the last node before it that is one level
 //   higher, so Unflatten(Flatten(root)) has root's shape. The first entry is the root.
 // Throws: std::invalid_argument, naming the entry (counted from 0) and what is wrong, for a
-//   sequence that is not a tree: an empty one, a first depth that is not 0, a depth 0 after
-//   the first entry (a second root), a depth that grows by more than one from the entry
-//   before, or a `make` that returns null; and what `make` or the iterators throw. The
+//   sequence that is not a tree: an empty one, a negative depth, a first depth that is not
+//   0, a depth 0 after the first entry (a second root), a depth that grows by more than one
+//   from the entry before, or a `make` that returns null; and what `make` or the iterators throw. The
 //   nodes made so far are then destroyed: nothing leaks. Built without exceptions, it writes
 //   the message to standard error and stops the program instead.
 // Complexity: O(n) for the n entries, plus their calls of `make` (each entry climbs from the
@@ -90,6 +90,11 @@ template <class TIterator, class TSentinel, class TMake>
   std::size_t previousDepth = 0;
   for (std::size_t entry = 0; first != last; ++first, ++entry) {
     const auto& [depth, value] = *first;
+    if constexpr (std::is_signed_v<std::remove_cvref_t<decltype(depth)>>) {
+      if (depth < 0) {  // said as given, not as the size_t it would become
+        Detail::NotATree(entry, "has depth " + std::to_string(depth) + ": a depth is never negative");
+      }
+    }
     const auto at = static_cast<std::size_t>(depth);
     if (entry == 0 && at != 0) {
       Detail::NotATree(entry, "has depth " + std::to_string(at) + ": the first entry is the root, at depth 0");

@@ -8,7 +8,8 @@
 // and typed iteration. This file is the table of contents of the API; the work is done in
 // tree/detail/ (TreeAlgorithms.h for the links, TreeCopy.h for copying, TreeQueries.h for
 // measures). The free functions over trees (Compare.h, CommonAncestor.h, CloneUnique.h,
-// Flatten.h) have headers of their own, included at the end of this one.
+// Flatten.h), the writers and trees in memory resources have headers of their own, which
+// include this one (All.h includes them all).
 
 #include <cstddef>
 #include <memory>
@@ -38,8 +39,9 @@ namespace Types {
 // (Detail::CTreeLinks), so linking allocates nothing and every step is O(1). No operation
 // recurses: stack use never grows with depth.
 template <class T>
-class CGenericTree : public Detail::CTreeLinks<T> {
+class CGenericTree : public Detail::CTreeLinks<T>, public Detail::CNodeStorageFunctions<T> {
   using algorithms = Detail::CTreeAlgorithms<T>;
+  using storage = Detail::CNodeStorage<T>;
   using EWalkOrder = Detail::EWalkOrder;
   using queries = Detail::CTreeQueries<T>;
   using EDepthWalk = Detail::EDepthWalk;
@@ -83,31 +85,12 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   // pointers into it; copies are made by construction (Clone) only.
   CGenericTree& operator=(const CGenericTree&) = delete;
 
-  // Storage (tree/detail/NodeStorage.h, tree/Resource.h). A node made by a plain `new` lives
-  // on the global heap, as any object does; one made by Types::MakeNode, by EmplaceChild
-  // under a node in a memory resource, or by a copy into one (Types::CloneUnique) lives in
-  // that resource, after a header of 16 bytes that names it. `delete` (or a std::unique_ptr)
-  // returns a node to where it came from, whichever tree it is in then: its destructor notes
-  // a node of a resource for the deallocation function that follows. A node class that
-  // declares its own operator new and delete keeps them, and cannot be put in a resource.
-  static void* operator new(std::size_t size) { return Detail::AllocateNode(size, Detail::kNodeAlignment); }
-  static void* operator new(std::size_t size, std::align_val_t alignment) {
-    return Detail::AllocateNode(size, static_cast<std::size_t>(alignment));
-  }
-  static void* operator new(std::size_t size, Detail::CInResource in) {
-    return Detail::AllocateIn(*in.m_resource, size, in.m_alignment);
-  }
-  static void* operator new(std::size_t, void* where) noexcept { return where; }
-  static void operator delete(void* storage, std::size_t size) noexcept {
-    Detail::Deallocate(storage, size, Detail::kNodeAlignment);
-  }
-  static void operator delete(void* storage, std::size_t size, std::align_val_t alignment) noexcept {
-    Detail::Deallocate(storage, size, static_cast<std::size_t>(alignment));
-  }
-  static void operator delete(void* storage, Detail::CInResource in) noexcept {
-    Detail::DeallocateFailedIn(storage, in.m_alignment);
-  }
-  static void operator delete(void*, void*) noexcept {}
+  // Storage (tree/detail/NodeStorage.h, tree/Resource.h): a node made by a plain `new` lives
+  // on the heap, as any object does; one made by Types::MakeNode, by EmplaceChild under a node
+  // in a memory resource, or by a copy into one (Types::CloneUnique) lives in that resource.
+  // `delete` (or a std::unique_ptr) returns a node to where it came from, whichever tree it is
+  // in then. The allocation functions are the base's (Detail::CNodeStorageFunctions); a node
+  // class that declares its own operator new and delete keeps them.
 
   // Returns a new deep copy of the node and its subtree, owned by the caller. A node class
   // implements it as `return new X(*this);`.
@@ -120,7 +103,7 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   //   appends, begin() prepends) and returns its position. This node owns it from then on.
   //   Nothing is allocated (the links live in the child), so neither can fail.
   // Complexity: O(1); in debug builds, O(depth) when `child` has children (the cycle check).
-  //   A node holds at most 2^31 - 1 children; one more stops the program, in every build.
+  //   A node holds at most 2^30 - 1 children; one more stops the program, in every build.
   void AddChild(T* child) noexcept { Insert(end(), child, "AddChild"); }
   iterator InsertChild(const_iterator position, T* child) noexcept { return Insert(position, child, "InsertChild"); }
 
@@ -216,6 +199,23 @@ class CGenericTree : public Detail::CTreeLinks<T> {
     algorithms::Sort(*this, compare);
   }
 
+  // Requires: [first, last) is a range of this node's children (one from end() to a child
+  //   checked in every checking build, any other order in debug builds only); `compare` as
+  //   above.
+  // Effects: sorts the children of the range, stably, between the children before and after
+  //   it, which keep their places; iterators stay valid and keep their nodes, as above (so
+  //   `last` is still the end of the range, and `first` no longer its start, once its child
+  //   has moved). When `compare` throws, every child is still there, the range's in an
+  //   unspecified order among themselves.
+  // Complexity: O(k log k) comparisons for the range's k children; no allocation; in debug
+  //   builds, O(k) more for the check.
+  template <class TCompare>
+  void SortChildren(const_iterator first, const_iterator last, TCompare compare) {
+    CheckPosition(first, "SortChildren");
+    CheckRange(*Self(), ChildOrNull(first), last, "SortChildren");
+    algorithms::SortRange(*this, ListPosition(first, *this), ListPosition(last, *this), compare);
+  }
+
   // ---- Reshaping: erase by pointer, emplace at a position, replace, wrap, unwrap, move a
   // range. Each takes the positions and nodes that the edits above take, with their checks.
 
@@ -262,8 +262,8 @@ class CGenericTree : public Detail::CTreeLinks<T> {
     return std::unique_ptr<T>(old);
   }
 
-  // Requires: [first, last) is a range of this node's children (its order checked in debug
-  //   builds only); `wrapper` is not null, a root, and neither this node nor one of its
+  // Requires: [first, last) is a range of this node's children (one from end() to a child
+  //   checked in every checking build, any other order in debug builds only); `wrapper` is not null, a root, and neither this node nor one of its
   //   ancestors (the last checked in debug builds only).
   // Effects: moves the children in [first, last), with their subtrees and in order, to the
   //   end of `wrapper`'s children (after any it has), puts `wrapper` where they were and
@@ -293,8 +293,9 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   }
 
   // Requires: `position` is one of this node's child positions or end(); [first, last) is a
-  //   range of the children of one node, this one or another, in this tree or another (its
-  //   order checked in debug builds only); neither this node nor one of its ancestors is in
+  //   range of the children of one node, this one or another, in this tree or another (one
+  //   from end() to a child checked in every checking build, any other order in debug builds
+  //   only); neither this node nor one of its ancestors is in
   //   the range, and `position` is not inside it (both checked in debug builds only).
   // Effects: moves the children in [first, last), with their subtrees and in order, to
   //   before `position` under this node. Nothing is copied or allocated; every iterator and
@@ -302,7 +303,7 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   //   first child or before `last` leaves it where it is.
   // Complexity: O(1) among this node's children; O(1 + k) for k children of another node
   //   (their parent links); in debug builds, O(k + depth) more for the checks. A node holds
-  //   at most 2^31 - 1 children; more stops the program, in every build.
+  //   at most 2^30 - 1 children; more stops the program, in every build.
   void MoveChildren(const_iterator position, iterator first, iterator last) noexcept {
     CheckPosition(position, "MoveChildren");
     if (first == last) {
@@ -359,13 +360,18 @@ class CGenericTree : public Detail::CTreeLinks<T> {
 
   // ---- Measures and ancestry.
   // Effects: GetChild, the child at index `k` (0 the first), or null past the last;
-  //   GetSubtreeSize, the number of nodes in this subtree, this node included; IsAncestorOf,
-  //   whether this node is a proper ancestor of `node` (so never of itself; false for null).
-  // Complexity: O(min(k, n - k)) for n children; O(n) for the subtree's n nodes; O(depth of
-  //   `node`).
+  //   GetIndex, this node's index among its siblings (GetParent()->GetChild(GetIndex()) is
+  //   this node; 0 for a root); GetSubtreeSize, the number of nodes in this subtree, this
+  //   node included; GetHeight, the number of levels below this node (0 for a leaf: the
+  //   largest depth in its subtree, counted from it); IsAncestorOf, whether this node is a
+  //   proper ancestor of `node` (so never of itself; false for null).
+  // Complexity: O(min(k, n - k)) for index k among n children (GetIndex steps towards both
+  //   ends at once); O(n) for the subtree's n nodes, in constant stack; O(depth of `node`).
   [[nodiscard]] T* GetChild(std::size_t k) noexcept { return queries::ChildAt(*Self(), k); }
   [[nodiscard]] const T* GetChild(std::size_t k) const noexcept { return queries::ChildAt(*Self(), k); }
+  [[nodiscard]] std::size_t GetIndex() const noexcept { return queries::Index(*Self()); }
   [[nodiscard]] std::size_t GetSubtreeSize() const noexcept { return queries::SubtreeSize(*Self()); }
+  [[nodiscard]] std::size_t GetHeight() const noexcept { return queries::Height(*Self()); }
   [[nodiscard]] bool IsAncestorOf(const T& node) const noexcept { return queries::IsProperAncestor(*Self(), node); }
   [[nodiscard]] bool IsAncestorOf(const T* node) const noexcept { return node != nullptr && IsAncestorOf(*node); }
 
@@ -376,27 +382,32 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   [[nodiscard]] const_iterator end() const noexcept { return const_iterator(nullptr, *this); }
 
   // Deep iteration: this node, then each child's subtree, in pre-order. The end is the node
-  // after this subtree in the whole tree (null for a root); it is never yielded.
+  // after this subtree in the whole tree (null for a root); it is never yielded. The pair
+  // walks the whole tree, with no bound: --deep_end() is this subtree's last node, and a walk
+  // back from deep_begin() goes on through the nodes before this one, up to the root.
   [[nodiscard]] deep_iterator deep_begin() noexcept { return deep_iterator(Self()); }
-  [[nodiscard]] deep_iterator deep_end() noexcept { return deep_iterator(algorithms::NextAfterChild(Self())); }
+  [[nodiscard]] deep_iterator deep_end() noexcept { return deep_iterator::After(*Self()); }
   [[nodiscard]] const_deep_iterator deep_begin() const noexcept { return const_deep_iterator(Self()); }
-  [[nodiscard]] const_deep_iterator deep_end() const noexcept {
-    return const_deep_iterator(algorithms::NextAfterChild(Self()));
-  }
+  [[nodiscard]] const_deep_iterator deep_end() const noexcept { return const_deep_iterator::After(*Self()); }
 
   // Post-order (each child's subtree, then this node) and in-order (the first child's
-  // subtree, this node, then the other children's subtrees) over this subtree; the end is a
-  // default iterator, reached on leaving the subtree.
+  // subtree, this node, then the other children's subtrees) over this subtree; the end is
+  // equal to a default iterator, reached on leaving the subtree. The post-order end knows the
+  // subtree: --postorder_end() is this node.
   [[nodiscard]] postorder_iterator postorder_begin() noexcept { return postorder_iterator::Over(*Self()); }
-  [[nodiscard]] postorder_iterator postorder_end() noexcept { return {}; }
+  [[nodiscard]] postorder_iterator postorder_end() noexcept { return postorder_iterator::EndOf(*Self()); }
   [[nodiscard]] const_postorder_iterator postorder_begin() const noexcept { return const_postorder_iterator::Over(*Self()); }
-  [[nodiscard]] const_postorder_iterator postorder_end() const noexcept { return {}; }
+  [[nodiscard]] const_postorder_iterator postorder_end() const noexcept { return const_postorder_iterator::EndOf(*Self()); }
   [[nodiscard]] inorder_iterator inorder_begin() noexcept { return inorder_iterator::Over(*Self()); }
   [[nodiscard]] inorder_iterator inorder_end() noexcept { return {}; }
   [[nodiscard]] const_inorder_iterator inorder_begin() const noexcept { return const_inorder_iterator::Over(*Self()); }
   [[nodiscard]] const_inorder_iterator inorder_end() const noexcept { return {}; }
 
   // Typed iteration: the children, or the subtree, that are of class U (or derive from it).
+  // Requires: U is T or a class derived from T. A U that declares `static bool
+  //   classof(const T* node)` is matched by it and reached by a static_cast, which needs no
+  //   run-time type information (tree/Kinds.h); any other U by dynamic_cast.
+  // Complexity: O(1) per node passed.
   template <class U>
   [[nodiscard]] typed_iterator<U> typed_begin() {
     return {begin(), end()};
@@ -432,18 +443,29 @@ class CGenericTree : public Detail::CTreeLinks<T> {
 
   // The walks as views, for range-for and the std::ranges algorithms. A subtree range ends
   // exactly where this node's subtree ends, whatever changes beyond it; making one is O(1).
+  // The pre-, post- and full-order ranges are bidirectional: std::views::reverse walks them
+  // backwards, from the end, which knows the subtree, in constant stack, O(1) amortised a
+  // step.
   [[nodiscard]] Detail::CChildRange<T> children() noexcept { return Detail::CChildRange<T>(*Self()); }
   [[nodiscard]] Detail::CChildRange<const T> children() const noexcept { return Detail::CChildRange<const T>(*Self()); }
-  [[nodiscard]] Detail::CRange<deep_iterator> subtree() noexcept { return {deep_iterator::Over(*Self()), {}}; }
-  [[nodiscard]] Detail::CRange<const_deep_iterator> subtree() const noexcept { return {const_deep_iterator::Over(*Self()), {}}; }
-  [[nodiscard]] Detail::CRange<postorder_iterator> postorder_subtree() noexcept { return {postorder_begin(), {}}; }
-  [[nodiscard]] Detail::CRange<const_postorder_iterator> postorder_subtree() const noexcept { return {postorder_begin(), {}}; }
+  [[nodiscard]] Detail::CRange<deep_iterator> subtree() noexcept {
+    return {deep_iterator::Over(*Self()), deep_iterator::EndOf(*Self())};
+  }
+  [[nodiscard]] Detail::CRange<const_deep_iterator> subtree() const noexcept {
+    return {const_deep_iterator::Over(*Self()), const_deep_iterator::EndOf(*Self())};
+  }
+  [[nodiscard]] Detail::CRange<postorder_iterator> postorder_subtree() noexcept { return {postorder_begin(), postorder_end()}; }
+  [[nodiscard]] Detail::CRange<const_postorder_iterator> postorder_subtree() const noexcept {
+    return {postorder_begin(), postorder_end()};
+  }
   [[nodiscard]] Detail::CRange<inorder_iterator> inorder_subtree() noexcept { return {inorder_begin(), {}}; }
   [[nodiscard]] Detail::CRange<const_inorder_iterator> inorder_subtree() const noexcept { return {inorder_begin(), {}}; }
   // Every node twice: {node, leaving} with leaving false on the way down, true on the way up.
-  [[nodiscard]] Detail::CRange<fullorder_iterator> fullorder_subtree() noexcept { return {fullorder_iterator::Over(*Self()), {}}; }
+  [[nodiscard]] Detail::CRange<fullorder_iterator> fullorder_subtree() noexcept {
+    return {fullorder_iterator::Over(*Self()), fullorder_iterator::EndOf(*Self())};
+  }
   [[nodiscard]] Detail::CRange<const_fullorder_iterator> fullorder_subtree() const noexcept {
-    return {const_fullorder_iterator::Over(*Self()), {}};
+    return {const_fullorder_iterator::Over(*Self()), const_fullorder_iterator::EndOf(*Self())};
   }
   // Level order: this node, its children, their children, ... (a queue of about one level).
   [[nodiscard]] Detail::CBreadthFirstRange<T, breadth_first_iterator> breadth_first() noexcept {
@@ -501,27 +523,26 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   [[nodiscard]] Detail::CRange<const_ancestor_iterator> ancestors() const noexcept { return {const_ancestor_iterator(GetParent()), {}}; }
 
  protected:
-  CGenericTree() noexcept { TakeStorage(); }
+  CGenericTree() noexcept { algorithms::NoteConstructed(*this); }
 
   // Clones every child of `other`, first to last, with its subtree, into a new root, each by
-  // its own Clone(), in constant stack (Detail::CTreeCopy). If a Clone() throws (an
+  // its own Clone(), in constant stack (Detail::CTreeCopy): into the resource that the copy
+  // was asked for (Types::CloneUnique), else where this node lives. If a Clone() throws (an
   // allocation failure among others), the clones made so far are destroyed before the
   // exception leaves; `other` is never changed. The new children's parent links name this
   // base part: T is not constructed yet, so the conversion to T* waits until GetParent() is
   // asked.
-  CGenericTree(const CGenericTree& other) : Detail::CTreeLinks<T>() {
-    Detail::CMemoryResource* const resource = TakeStorage();
-    Detail::CConstructionNote note(this, resource != nullptr);
-    Detail::CTreeCopy<T>::CopyChildren(*this, other, resource);
-    note.Done();
+  CGenericTree(const CGenericTree& other) : Detail::CTreeLinks<T>(), Detail::CNodeStorageFunctions<T>() {
+    algorithms::NoteConstructed(*this);
+    Detail::CTreeCopy<T>::CopyChildren(*this, other);
   }
 
   // Takes `other`'s children, in order, with their subtrees, leaving it none; the new node is
   // a root. For node classes that declare their move constructor (X(X&&) = default): one that
   // declares a destructor, as every node class does, has none of its own, and moving it copies.
   // Complexity: O(k) for `other`'s k children (their parent links).
-  CGenericTree(CGenericTree&& other) noexcept : Detail::CTreeLinks<T>() {
-    TakeStorage();
+  CGenericTree(CGenericTree&& other) noexcept : Detail::CTreeLinks<T>(), Detail::CNodeStorageFunctions<T>() {
+    algorithms::NoteConstructed(*this);
     algorithms::TakeChildren(*this, other);
   }
 
@@ -536,33 +557,21 @@ class CGenericTree : public Detail::CTreeLinks<T> {
       algorithms::DestroyChildren(*this);
     }
     algorithms::NoteDestroyed(*this);
-    if (algorithms::InResource(*this)) {
-      Detail::NoteDestroyedInResource(this);  // for the deallocation function, which comes next
-    }
   }
 
  private:
-  // Notes that a node is constructed here and whether its storage is in a resource (the node
-  // that this thread allocated there last, if this tree part lies in it); returns the resource.
-  Detail::CMemoryResource* TakeStorage() noexcept {
-    algorithms::NoteConstructed(*this);
-    Detail::CMemoryResource* const resource = Detail::TakePending(this);
-    if (resource != nullptr) {
-      algorithms::SetInResource(*this);
-    }
-    return resource;
-  }
-
-  // A new node of class U made from `args` where this node lives (EmplaceChild).
+  // A new node of class U made from `args` where this node lives (EmplaceChild), or with U's
+  // own operator new.
   template <class U, class... TArgs>
   std::unique_ptr<U> MakeBeside(TArgs&&... args) {
     if constexpr (Detail::UsesTreeStorage<U>) {
-      if (algorithms::InResource(*this)) {
-        const Detail::CInResource in{Detail::ResourceOfNode(Self()), alignof(U)};
-        return std::unique_ptr<U>(new (in) U(std::forward<TArgs>(args)...));
+      if (const Detail::CResourceRef where = storage::ResourceOf(*this)) {
+        return std::unique_ptr<U>(storage::template Make<U>(where, std::forward<TArgs>(args)...));
       }
+      return std::unique_ptr<U>(new (Detail::COnHeap{}) U(std::forward<TArgs>(args)...));
+    } else {
+      return std::make_unique<U>(std::forward<TArgs>(args)...);
     }
-    return std::make_unique<U>(std::forward<TArgs>(args)...);
   }
 
   T* Self() noexcept { return static_cast<T*>(this); }
@@ -618,9 +627,12 @@ class CGenericTree : public Detail::CTreeLinks<T> {
   }
 
   // [first, last) among `parent`'s children, `first` being one of them or null for the end.
+  // A range from the end to a child is told by one comparison; one whose ends are the wrong
+  // way round otherwise takes a walk along the list.
   static void CheckRange([[maybe_unused]] const T& parent, [[maybe_unused]] const T* first,
                          [[maybe_unused]] const_iterator last, [[maybe_unused]] const char* operation) noexcept {
     GENERICTREE_CHECK(IsPositionIn(last, parent), operation, "last is not a position among first's siblings");
+    GENERICTREE_CHECK(first != nullptr || ChildOrNull(last) == nullptr, operation, "first is an end() but last is not");
     GENERICTREE_DEBUG_CHECK(queries::IsRange(first, ChildOrNull(last)), operation, "last comes before first");
   }
 
@@ -632,9 +644,3 @@ class CGenericTree : public Detail::CTreeLinks<T> {
 };
 
 }  // namespace Types
-
-// The free functions over trees.
-#include "CloneUnique.h"
-#include "CommonAncestor.h"
-#include "Compare.h"
-#include "Flatten.h"

@@ -56,7 +56,9 @@ void WriteOutline(std::ostream& out, const CGenericTree<T>& node, TLabel&& label
     const bool last = current->GetNextSibling() == nullptr;
     const std::string_view column = last ? Detail::kOutlineBlank : Detail::kOutlineRail;
     if (leaving) {
-      columns.resize(columns.size() - column.size());
+      // erase, not resize: resize's growing branch, never taken here, makes g++ 12 warn at -O3
+      // of an overlapping copy that cannot happen (-Wrestrict, GCC bug 105329).
+      columns.erase(columns.size() - column.size());
       continue;
     }
     out << columns << (last ? Detail::kOutlineLastBranch : Detail::kOutlineBranch) << std::invoke(label, *current)

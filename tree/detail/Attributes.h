@@ -11,3 +11,21 @@
 #else
 #define GENERICTREE_NOINLINE
 #endif
+
+// GENERICTREE_ALWAYS_INLINE: a function that must disappear into its caller.
+#if defined(__GNUC__) || defined(__clang__)
+#define GENERICTREE_ALWAYS_INLINE inline __attribute__((always_inline))
+#elif defined(_MSC_VER)
+#define GENERICTREE_ALWAYS_INLINE __forceinline
+#else
+#define GENERICTREE_ALWAYS_INLINE inline
+#endif
+
+// GENERICTREE_PREFETCH(address): asks for the line at `address` (null is fine), which a walk
+// will read after the subtree it goes down into: on a tree that does not fit in the cache the
+// line then comes while the subtree is walked, instead of after it.
+#if defined(__GNUC__) || defined(__clang__)
+#define GENERICTREE_PREFETCH(address) __builtin_prefetch(address)
+#else
+#define GENERICTREE_PREFETCH(address) static_cast<void>(0)
+#endif

@@ -5,11 +5,21 @@
 #include <type_traits>
 #include <vector>
 
-#include "ByValueIterator.h"
 #include "Check.h"
+#include "IteratorFacade.h"
 #include "TreeAlgorithms.h"
 
 namespace Types::Detail {
+
+// Where a level-order walk stands (in both forms: const pointers), with what it has queued.
+template <class T>
+struct CBreadthFirstPlace {
+  const T* m_current = nullptr;
+  bool m_amongSiblings = false;  // false on the walk's root, whose siblings are not walked
+  std::vector<const CTreeLinks<T>*> m_pending;  // from m_front on: yielded nodes whose children are still to come
+  std::size_t m_front = 0;
+  [[no_unique_address]] typename CTreeAlgorithms<T>::CStamp m_currentStamp;  // m_current's serial, in checking builds
+};
 
 // Level order over a subtree: the root, then its children, then their children, each level
 // left to right. It walks one sibling list at a time and queues the nodes whose children are
@@ -18,44 +28,45 @@ namespace Types::Detail {
 // deque, allocates nothing: the end and a default iterator cost no memory and cannot throw.
 // Two iterators are equal when they stand on the same node (null: past the end).
 template <class TValue>
-class CBreadthFirstIterator : public CByValueIterator<TValue*> {
-  using algorithms = CTreeAlgorithms<std::remove_const_t<TValue>>;
-  using tree = typename algorithms::template tree_of<TValue>;
+class CBreadthFirstIterator
+    : public CIteratorFacade<CBreadthFirstIterator<TValue>, CBreadthFirstIterator<std::remove_const_t<TValue>>,
+                             CBreadthFirstPlace<std::remove_const_t<TValue>>, TValue*> {
+  using T = std::remove_const_t<TValue>;
+  using algorithms = CTreeAlgorithms<T>;
+  using facade = CIteratorFacade<CBreadthFirstIterator, CBreadthFirstIterator<T>, CBreadthFirstPlace<T>, TValue*>;
+  using place = CBreadthFirstPlace<T>;
+  using place::m_amongSiblings;
+  using place::m_current;
+  using place::m_front;
+  using place::m_pending;
+  using place::m_currentStamp;
+  friend facade;
 
  public:
-  using pointer = TValue*;  // operator-> reaches the node itself
+  using facade::facade;
 
   CBreadthFirstIterator() = default;
 
   // Effects: the level-order walk of `root`'s subtree, standing on `root`.
-  explicit CBreadthFirstIterator(TValue& root) : m_current(&root) {}
-
-  template <class TOther>
-    requires(!std::is_same_v<TOther, TValue> && std::is_convertible_v<TOther*, TValue*>)
-  CBreadthFirstIterator(const CBreadthFirstIterator<TOther>& other)  // NOLINT: implicit by design
-      : m_current(other.m_current),
-        m_amongSiblings(other.m_amongSiblings),
-        m_pending(other.m_pending.begin() + static_cast<std::ptrdiff_t>(other.m_front), other.m_pending.end()) {}
+  explicit CBreadthFirstIterator(TValue& root) noexcept { ComeTo(&root); }
 
   TValue* operator*() const noexcept {
     GENERICTREE_CHECK(m_current != nullptr, "breadth-first iterator *", "dereferenced at its end");
-    return m_current;
+    return const_cast<TValue*>(m_current);  // a node of the tree the mutable form came from
   }
-  TValue* operator->() const noexcept { return **this; }
 
   // Strong guarantee: when queueing the current node throws std::bad_alloc, the iterator
   // has not moved.
   CBreadthFirstIterator& operator++() {
     GENERICTREE_CHECK(m_current != nullptr, "breadth-first iterator ++", "stepped at its end");
-    tree& current = algorithms::Links(*m_current);
-    GENERICTREE_CHECK(!algorithms::WasDestroyed(current), "breadth-first iterator ++",
-                      "the node it stands on was destroyed");
+    const CTreeLinks<T>& current = algorithms::Links(*m_current);
+    algorithms::CheckStamp(current, m_currentStamp, "breadth-first iterator ++", "the node it stands on was destroyed");
     if (!algorithms::IsLeaf(current)) {
       m_pending.push_back(&current);
     }
     if (m_amongSiblings) {
-      if (TValue* next = algorithms::NextSibling(*m_current)) {
-        m_current = next;
+      if (const T* next = algorithms::NextSibling(*m_current)) {
+        ComeTo(next);
         return *this;
       }
     }
@@ -63,7 +74,7 @@ class CBreadthFirstIterator : public CByValueIterator<TValue*> {
     // since.
     m_current = nullptr;
     while (m_current == nullptr && m_front < m_pending.size()) {
-      m_current = algorithms::FirstChild(static_cast<TValue&>(*m_pending[m_front++]));
+      m_current = algorithms::FirstChild(static_cast<const T&>(*m_pending[m_front++]));
     }
     if (m_current == nullptr) {
       *this = {};  // the end, which holds no memory
@@ -74,26 +85,17 @@ class CBreadthFirstIterator : public CByValueIterator<TValue*> {
       m_front = 0;
     }
     m_amongSiblings = true;
+    ComeTo(m_current);
     return *this;
-  }
-  CBreadthFirstIterator operator++(int) {
-    CBreadthFirstIterator before = *this;
-    ++*this;
-    return before;
-  }
-
-  friend bool operator==(const CBreadthFirstIterator& a, const CBreadthFirstIterator& b) noexcept {
-    return a.m_current == b.m_current;
   }
 
  private:
-  template <class>
-  friend class CBreadthFirstIterator;
+  void ComeTo(const T* node) noexcept {
+    m_current = node;
+    m_currentStamp = algorithms::StampOf(&algorithms::Links(*node));
+  }
 
-  TValue* m_current = nullptr;
-  bool m_amongSiblings = false;  // false on the walk's root, whose siblings are not walked
-  std::vector<tree*> m_pending;  // from m_front on: yielded nodes whose children are still to come
-  std::size_t m_front = 0;
+  bool SamePlace(const CBreadthFirstIterator& other) const noexcept { return m_current == other.m_current; }
 };
 
 }  // namespace Types::Detail

@@ -76,9 +76,11 @@ inline const char* ClassName(const std::type_info& type) noexcept {
 // The tree part of the node most recently destroyed on this thread, so that stepping a walk
 // or a child iterator that stood on it stops with a message instead of reading freed memory
 // (a loop that erases the node it stands on). A node constructed at the same address clears
-// it. Per thread, so it needs no synchronisation; the layout of every class is the same
-// whether or not it exists. An address only, never followed: it names a dead object.
+// it, and is told apart by its serial. Per thread, so it needs no synchronisation. An address
+// only, never followed: it names a dead object.
 inline thread_local std::uintptr_t t_lastDestroyed = 0;
+// The serial of the node made last on this thread (CTreeLinks::m_serial).
+inline thread_local std::uint32_t t_lastSerial = 0;
 #endif
 
 }  // namespace Types::Detail

@@ -4,62 +4,92 @@
 #include <iterator>
 #include <type_traits>
 
-#include "ByValueIterator.h"
 #include "Check.h"
+#include "IteratorFacade.h"
 #include "TreeAlgorithms.h"
 
 namespace Types::Detail {
+
+// Where a child iterator stands (in both forms: const pointers).
+template <class T>
+struct CChildPlace {
+  const T* m_child = nullptr;
+  const T* m_next = nullptr;              // the child after m_child when the iterator came to it
+  const CTreeLinks<T>* m_parent = nullptr;  // whose children it walks
+  // Their serials, in checking builds.
+  [[no_unique_address]] typename CTreeAlgorithms<T>::CStamp m_childStamp;
+  [[no_unique_address]] typename CTreeAlgorithms<T>::CStamp m_nextStamp;
+};
 
 // Shallow iteration over a node's children, in order, both ways. It stands on a child (null:
 // past the last) among the children of one parent, the list it walks, and steps by that
 // child's own links, so it always knows where its list ends: a step or a dereference at the
 // end is caught in checking builds, and in every build the layout is the same. When it comes
 // to a child it also notes the child after it, so that a loop whose body detaches the child
-// or moves it elsewhere goes on with the child that followed it (a child still in the list is
-// stepped from afresh, so a child inserted after it is met). TValue is the node class T
-// (mutable form) or const T (const form); the mutable form converts to the const one.
+// or moves it elsewhere goes on with the child that followed it, as long as that one is still
+// in the list (checked); a child still in the list is stepped from afresh, so a child inserted
+// after it is met. TValue is the node class T (mutable form) or const T (const form); the
+// mutable form converts to the const one.
 template <class TValue>
-class CChildIterator : public CByValueIterator<TValue*, std::bidirectional_iterator_tag> {
-  using algorithms = CTreeAlgorithms<std::remove_const_t<TValue>>;
+class CChildIterator : public CIteratorFacade<CChildIterator<TValue>, CChildIterator<std::remove_const_t<TValue>>,
+                                              CChildPlace<std::remove_const_t<TValue>>, TValue*,
+                                              std::bidirectional_iterator_tag> {
+  using T = std::remove_const_t<TValue>;
+  using algorithms = CTreeAlgorithms<T>;
   using tree = typename algorithms::template tree_of<TValue>;
+  using facade = CIteratorFacade<CChildIterator, CChildIterator<T>, CChildPlace<T>, TValue*, std::bidirectional_iterator_tag>;
+  using place = CChildPlace<T>;
+  using place::m_child;
+  using place::m_next;
+  using place::m_parent;
+  using place::m_childStamp;
+  using place::m_nextStamp;
+  friend facade;
 
  public:
-  using pointer = TValue*;  // operator-> reaches the child itself
+  using facade::facade;
 
   CChildIterator() = default;
 
   // Effects: the iterator on `child` (null: the end) among the children of `parent`.
-  CChildIterator(TValue* child, tree& parent) noexcept : m_parent(&parent) { ComeTo(child); }
-
-  template <class TOther>
-    requires(!std::is_same_v<TOther, TValue> && std::is_convertible_v<TOther*, TValue*>)
-  CChildIterator(const CChildIterator<TOther>& other) noexcept  // NOLINT: implicit by design
-      : m_child(other.m_child), m_next(other.m_next), m_parent(other.m_parent) {}
+  CChildIterator(TValue* child, tree& parent) noexcept {
+    m_parent = &parent;
+    ComeTo(child);
+  }
 
   TValue* operator*() const noexcept {
     GENERICTREE_CHECK(m_child != nullptr, "child iterator *", "dereferenced at its end");
-    return m_child;
+    return const_cast<TValue*>(m_child);  // a child of the node the mutable form came from
   }
-  TValue* operator->() const noexcept { return **this; }
 
   CChildIterator& operator++() noexcept {
     GENERICTREE_CHECK(m_child != nullptr, "child iterator ++", "stepped at its end");
-    GENERICTREE_CHECK(!algorithms::WasDestroyed(algorithms::Links(*m_child)), "child iterator ++",
-                      "the child it stands on was destroyed (erase with it = EraseChild(it))");
-    ComeTo(algorithms::IsChildOf(*m_child, *m_parent) ? algorithms::NextSibling(*m_child) : m_next);
+    algorithms::CheckStamp(algorithms::Links(*m_child), m_childStamp, "child iterator ++",
+                           "the child it stands on was destroyed (erase with it = EraseChild(it))");
+    if (algorithms::IsChildOf(*m_child, *m_parent)) {
+      ComeTo(algorithms::NextSibling(*m_child));
+      return *this;
+    }
+    // The child has left the list: the one noted after it is where the list goes on, if it is
+    // still there. Once it has gone too, nothing says where the list goes on.
+    if (m_next != nullptr) {
+      algorithms::CheckStamp(algorithms::Links(*m_next), m_nextStamp, "child iterator ++",
+                             "the child after the one it stood on was destroyed, and that one has left the list");
+    }
+    GENERICTREE_CHECK(m_next == nullptr || algorithms::IsChildOf(*m_next, *m_parent), "child iterator ++",
+                      "the child after the one it stood on has left the list too (moved or wrapped with it? "
+                      "step past a range before moving it)");
+    ComeTo(m_next);
     return *this;
-  }
-  CChildIterator operator++(int) noexcept {
-    CChildIterator before = *this;
-    ++*this;
-    return before;
   }
   CChildIterator& operator--() noexcept {
     if (m_child == nullptr) {
       GENERICTREE_CHECK(m_parent != nullptr && !algorithms::IsLeaf(*m_parent), "child iterator --",
                         "stepped back at the beginning");
-      ComeTo(algorithms::template LastChild<TValue>(static_cast<TValue&>(*m_parent)));
+      ComeTo(algorithms::LastChild(static_cast<const T&>(*m_parent)));
     } else {
+      algorithms::CheckStamp(algorithms::Links(*m_child), m_childStamp, "child iterator --",
+                             "the child it stands on was destroyed");
       GENERICTREE_CHECK(algorithms::IsChildOf(*m_child, *m_parent), "child iterator --",
                         "the child it stands on has left the list");
       GENERICTREE_CHECK(algorithms::PrevSibling(*m_child) != nullptr, "child iterator --",
@@ -67,15 +97,6 @@ class CChildIterator : public CByValueIterator<TValue*, std::bidirectional_itera
       ComeTo(algorithms::PrevSibling(*m_child));
     }
     return *this;
-  }
-  CChildIterator operator--(int) noexcept {
-    CChildIterator before = *this;
-    --*this;
-    return before;
-  }
-
-  friend bool operator==(const CChildIterator& a, const CChildIterator& b) noexcept {
-    return a.m_child == b.m_child;
   }
 
   // True when the iterator is a position among `parent`'s children: on one of them, or at
@@ -98,17 +119,14 @@ class CChildIterator : public CByValueIterator<TValue*, std::bidirectional_itera
   friend constexpr bool IsPastTree(const CChildIterator&) noexcept { return false; }
 
  private:
-  template <class>
-  friend class CChildIterator;
+  bool SamePlace(const CChildIterator& other) const noexcept { return m_child == other.m_child; }
 
-  void ComeTo(TValue* child) noexcept {
+  void ComeTo(const T* child) noexcept {
     m_child = child;
     m_next = child != nullptr ? algorithms::NextSibling(*child) : nullptr;
+    m_childStamp = algorithms::StampOf(child != nullptr ? &algorithms::Links(*child) : nullptr);
+    m_nextStamp = algorithms::StampOf(m_next != nullptr ? &algorithms::Links(*m_next) : nullptr);
   }
-
-  TValue* m_child = nullptr;
-  TValue* m_next = nullptr;  // the child after m_child when the iterator came to it
-  tree* m_parent = nullptr;  // whose children it walks
 };
 
 }  // namespace Types::Detail

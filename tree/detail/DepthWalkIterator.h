@@ -4,9 +4,10 @@
 #include <cstddef>
 #include <type_traits>
 
-#include "ByValueIterator.h"
 #include "Check.h"
+#include "IteratorFacade.h"
 #include "TreeAlgorithms.h"
+#include "WalkIterator.h"
 
 namespace Types::Detail {
 
@@ -40,6 +41,15 @@ struct CFullorderDepthElement {
   friend bool operator==(const CFullorderDepthElement&, const CFullorderDepthElement&) = default;
 };
 
+// Where a walk with depth stands (in both forms: const pointers): a pass of a node, with the
+// node's depth.
+template <class T>
+struct CDepthWalkPlace : CWalkPlace<T> {
+  std::size_t m_depth = 0;  // of the cursor's node, below m_root
+  std::size_t m_level = 0;  // the level walk's depth
+  bool m_leaving = false;
+};
+
 template <class TValue, EDepthWalk kWalk>
 using DepthWalkElement =
     std::conditional_t<kWalk == EDepthWalk::kPreorder, CDepthElement<TValue>,
@@ -52,15 +62,24 @@ using DepthWalkElement =
 // loop's body). Two iterators are equal when they stand on the same pass. TValue is T or
 // const T; the mutable form converts to the const one.
 template <class TValue, EDepthWalk kWalk>
-class CDepthWalkIterator : public CByValueIterator<DepthWalkElement<TValue, kWalk>> {
-  using algorithms = CTreeAlgorithms<std::remove_const_t<TValue>>;
-  using tree = typename algorithms::tree;
-  using element = DepthWalkElement<TValue, kWalk>;
-  static constexpr bool kYieldsNodes = std::is_pointer_v<element>;
+class CDepthWalkIterator
+    : public CIteratorFacade<CDepthWalkIterator<TValue, kWalk>, CDepthWalkIterator<std::remove_const_t<TValue>, kWalk>,
+                             CDepthWalkPlace<std::remove_const_t<TValue>>, DepthWalkElement<TValue, kWalk>> {
+  using T = std::remove_const_t<TValue>;
+  using algorithms = CTreeAlgorithms<T>;
+  using facade = CIteratorFacade<CDepthWalkIterator, CDepthWalkIterator<T, kWalk>, CDepthWalkPlace<T>,
+                                 DepthWalkElement<TValue, kWalk>>;
+  using place = CDepthWalkPlace<T>;
+  using place::m_cursor;
+  using place::m_depth;
+  using place::m_leaving;
+  using place::m_level;
+  using place::m_root;
+  friend facade;
 
  public:
-  using reference = std::conditional_t<kYieldsNodes, element, const element>;
-  using pointer = std::conditional_t<kYieldsNodes, element, void>;
+  using facade::facade;
+  using typename facade::reference;  // a node pointer, or a const element, which `auto&` binds too
 
   CDepthWalkIterator() = default;
 
@@ -69,36 +88,23 @@ class CDepthWalkIterator : public CByValueIterator<DepthWalkElement<TValue, kWal
   // Complexity: as the steps that reach the first element.
   static CDepthWalkIterator Over(TValue& root, std::size_t level = 0) noexcept {
     CDepthWalkIterator walk;
-    walk.m_cursor = algorithms::CursorAt(&root);
+    walk.m_cursor = algorithms::CursorAt(static_cast<const T*>(&root));
     walk.m_root = &root;
     walk.m_level = level;
     walk.Settle();
     return walk;
   }
 
-  template <class TOther>
-    requires(!std::is_same_v<TOther, TValue> && std::is_convertible_v<TOther*, TValue*>)
-  CDepthWalkIterator(const CDepthWalkIterator<TOther, kWalk>& other) noexcept  // NOLINT: implicit by design
-      : m_cursor{other.m_cursor.m_node, other.m_cursor.m_parent},
-        m_root(other.m_root),
-        m_depth(other.m_depth),
-        m_level(other.m_level),
-        m_leaving(other.m_leaving) {}
-
   reference operator*() const noexcept {
     GENERICTREE_CHECK(m_cursor.m_node != nullptr, kNames[kIndex][0], "dereferenced at its end");
+    TValue* const node = const_cast<TValue*>(m_cursor.Node());  // of the tree the mutable form came from
     if constexpr (kWalk == EDepthWalk::kPreorder) {
-      return {m_cursor.Node(), m_depth};
+      return {node, m_depth};
     } else if constexpr (kWalk == EDepthWalk::kFullorder) {
-      return {m_cursor.Node(), m_leaving, m_depth};
+      return {node, m_leaving, m_depth};
     } else {
-      return m_cursor.Node();
+      return node;
     }
-  }
-  TValue* operator->() const noexcept
-    requires kYieldsNodes
-  {
-    return **this;
   }
 
   // Complexity: O(1) amortised over a walk: each node's two passes are one step each.
@@ -109,19 +115,11 @@ class CDepthWalkIterator : public CByValueIterator<DepthWalkElement<TValue, kWal
     Settle();
     return *this;
   }
-  CDepthWalkIterator operator++(int) noexcept {
-    CDepthWalkIterator before = *this;
-    ++*this;
-    return before;
-  }
-
-  friend bool operator==(const CDepthWalkIterator& a, const CDepthWalkIterator& b) noexcept {
-    return a.m_cursor.m_node == b.m_cursor.m_node && a.m_leaving == b.m_leaving;
-  }
 
  private:
-  template <class, EDepthWalk>
-  friend class CDepthWalkIterator;
+  bool SamePlace(const CDepthWalkIterator& other) const noexcept {
+    return m_cursor.m_node == other.m_cursor.m_node && m_leaving == other.m_leaving;
+  }
 
   static constexpr int kIndex = static_cast<int>(kWalk);
   static constexpr const char* kNames[][2] = {
@@ -167,13 +165,8 @@ class CDepthWalkIterator : public CByValueIterator<DepthWalkElement<TValue, kWal
     while (m_cursor.m_node != nullptr && !Yields()) {
       Step();
     }
+    algorithms::Stamp(m_cursor);
   }
-
-  typename algorithms::template CCursor<TValue> m_cursor{};
-  const tree* m_root = nullptr;
-  std::size_t m_depth = 0;  // of the cursor's node, below m_root
-  std::size_t m_level = 0;  // the level walk's depth
-  bool m_leaving = false;
 };
 
 }  // namespace Types::Detail

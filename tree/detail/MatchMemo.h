@@ -9,11 +9,11 @@
 
 namespace Types::Detail {
 
-// Answers "does this node cast dynamically to TU*?" for a walk. The answer is the same for
-// every node of one dynamic class (each node being one T subobject), so the memo keeps it
-// for the last few classes met, by their type_info, and a walk pays one dynamic cast per
-// class instead of one per node. A class whose type_info appears at two addresses merely
-// takes two slots.
+// Answers "does this node cast dynamically to TU*?" for a walk over a class without classof
+// (Kind.h). The answer is the same for every node of one dynamic class (each node being one
+// T subobject), so the memo keeps it for the last few classes met, by their type_info, and a
+// walk pays one dynamic cast per class instead of one per node. A class whose type_info
+// appears at two addresses merely takes two slots.
 template <class TU>
 class CMatchMemo {
  public:
@@ -21,8 +21,8 @@ class CMatchMemo {
   template <class TNode>
   bool Matches(TNode* node) {
 #if !GENERICTREE_RTTI
-    static_assert(sizeof(TNode) == 0, "a typed walk needs run-time type information: it is built with -fno-rtti");
-    return node == nullptr;
+    static_cast<void>(node);
+    return false;  // a walk that needs the memo does not build without RTTI (CheckKindTest)
 #else
     const std::type_info* type = &typeid(*node);
     for (std::size_t slot = 0; slot < kSlots; ++slot) {

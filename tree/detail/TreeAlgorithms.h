@@ -28,13 +28,24 @@ enum class EWalkOrder {
                // child's subtree, the node, then the other children's subtrees
 };
 
+// The two ways a walk goes: forwards, down the first children and on to the next siblings;
+// back, down the last children and on to the previous siblings. A step back is the step
+// forwards over the mirror tree, each of whose lists runs the other way: the pre-order step
+// back is the post-order step forwards mirrored, and the post-order step back the pre-order
+// step forwards.
+enum class EWay { kForwards, kBack };
+
 template <class T>
 struct CTreeAlgorithms {
   using tree = CTreeLinks<T>;
 
-  // The most children a node can hold (the count takes 31 bits of 32).
-  static constexpr std::uint32_t kInResource = std::uint32_t{1} << 31;
-  static constexpr std::size_t kMaxChildren = kInResource - 1;
+  // Where a node's storage is (NodeStorage.h), in the top two bits of its child count: on the
+  // heap (neither), after a header in a memory resource, or in a page of a Types::CNodeArena.
+  static constexpr std::uint32_t kHeaded = std::uint32_t{1} << 31;
+  static constexpr std::uint32_t kInArenaPage = std::uint32_t{1} << 30;
+  static constexpr std::uint32_t kStorageBits = kHeaded | kInArenaPage;
+  // The most children a node can hold (the count takes the other 30 bits).
+  static constexpr std::size_t kMaxChildren = kInArenaPage - 1;
 
   // The tree part of a node, with the node's constness (TNode is T or const T).
   template <class TNode>
@@ -73,11 +84,13 @@ struct CTreeAlgorithms {
     return NodeOf<TNode>(Links(node).m_prevSibling);
   }
 
-  static std::size_t ChildCount(const tree& node) noexcept { return node.m_childCount & ~kInResource; }
+  static std::size_t ChildCount(const tree& node) noexcept { return node.m_childCount & ~kStorageBits; }
 
-  // Whether the node lives in a memory resource (NodeStorage.h); set once, by its constructor.
-  static bool InResource(const tree& node) noexcept { return (node.m_childCount & kInResource) != 0; }
-  static void SetInResource(tree& node) noexcept { node.m_childCount |= kInResource; }
+  // Where the node's storage is: kHeaded, kInArenaPage or 0 for the heap; set once, by its
+  // maker, after its construction.
+  static std::uint32_t Storage(const tree& node) noexcept { return node.m_childCount & kStorageBits; }
+  static bool InResource(const tree& node) noexcept { return Storage(node) != 0; }
+  static void SetStorage(tree& node, std::uint32_t storage) noexcept { node.m_childCount |= storage; }
   static bool IsLeaf(const tree& node) noexcept { return node.m_firstChild == nullptr; }
   static bool IsRoot(const tree& node) noexcept { return node.m_parent == nullptr; }
   static bool IsChildOf(const T& child, const tree& parent) noexcept { return Links(child).m_parent == &parent; }
@@ -88,11 +101,12 @@ struct CTreeAlgorithms {
     t_lastDestroyed = reinterpret_cast<std::uintptr_t>(&node);
 #endif
   }
-  static void NoteConstructed([[maybe_unused]] const tree& node) noexcept {
+  static void NoteConstructed([[maybe_unused]] tree& node) noexcept {
 #if GENERICTREE_CHECKS
     if (t_lastDestroyed == reinterpret_cast<std::uintptr_t>(&node)) {
       t_lastDestroyed = 0;
     }
+    node.m_serial = ++t_lastSerial;
 #endif
   }
   static bool WasDestroyed([[maybe_unused]] const tree& node) noexcept {
@@ -104,24 +118,65 @@ struct CTreeAlgorithms {
   }
 
   // A place in a walk: a node with its parent, so that a climb from a leaf finds the parent
-  // without waiting for the leaf's own load. Invariant: m_parent is m_node's parent; both are
-  // null past the end.
+  // without waiting for the leaf's own load. Invariant: m_parent is m_node's parent. Past the
+  // end m_node is null, and m_parent null too, but after a climb out of the walk (Climb),
+  // which leaves there the root it climbed out of: a walk with no bound then still knows its
+  // tree, to step back into. In checking builds, an iterator also notes the serial of the
+  // node it came to (Stamp), which the steps below leave alone.
   template <class TNode>
   struct CCursor {
     tree_of<TNode>* m_node = nullptr;
     tree_of<TNode>* m_parent = nullptr;
+#if GENERICTREE_CHECKS
+    std::uint32_t m_serial = 0;
+#endif
 
     TNode* Node() const noexcept { return NodeOf<TNode>(m_node); }
   };
 
-  // Effects: the cursor standing on `node` (null: past the end).
+  // The serial of a node (null: none) in checking builds, which an iterator notes when it
+  // comes to the node; an empty mark elsewhere.
+  struct CStamp {
+#if GENERICTREE_CHECKS
+    std::uint32_t m_serial = 0;
+#endif
+  };
+  static CStamp StampOf([[maybe_unused]] const tree* node) noexcept {
+#if GENERICTREE_CHECKS
+    return {node != nullptr ? node->m_serial : 0};
+#else
+    return {};
+#endif
+  }
+  // Requires: `node` is not null.
+  // Effects: in checking builds, stops the program when `node` is not the node `stamp` was
+  //   taken of: it was destroyed (the last node destroyed on this thread, so that nothing
+  //   freed is read), or destroyed and another made at its address since.
+  static void CheckStamp([[maybe_unused]] const tree& node, [[maybe_unused]] CStamp stamp,
+                         [[maybe_unused]] const char* operation, [[maybe_unused]] const char* broken) noexcept {
+#if GENERICTREE_CHECKS
+    GENERICTREE_CHECK(!WasDestroyed(node) && node.m_serial == stamp.m_serial, operation, broken);
+#endif
+  }
+
+  // Effects: in checking builds, notes on `cursor` the serial of the node it stands on.
+  template <class TNode>
+  static void Stamp([[maybe_unused]] CCursor<TNode>& cursor) noexcept {
+#if GENERICTREE_CHECKS
+    cursor.m_serial = StampOf(cursor.m_node).m_serial;
+#endif
+  }
+
+  // Effects: the cursor standing on `node` (null: past the end), its serial noted.
   template <class TNode>
   static CCursor<TNode> CursorAt(TNode* node) noexcept {
     if (node == nullptr) {
       return {};
     }
     auto& links = Links(*node);
-    return {&links, links.m_parent};
+    CCursor<TNode> cursor{&links, links.m_parent};
+    Stamp(cursor);
+    return cursor;
   }
 
   // Requires: the cursor stands on a node.
@@ -131,29 +186,57 @@ struct CTreeAlgorithms {
   template <class TNode>
   static void CheckStandsWhereItStood([[maybe_unused]] const CCursor<TNode>& cursor,
                                       [[maybe_unused]] const char* operation) noexcept {
-    GENERICTREE_CHECK(!WasDestroyed(*cursor.m_node), operation,
-                      "the node it stands on was destroyed (erase after the walk, or through a position)");
+#if GENERICTREE_CHECKS
+    CheckStamp(*cursor.m_node, {cursor.m_serial}, operation,
+               "the node it stands on was destroyed (erase after the walk, or through a position)");
+#endif
     GENERICTREE_CHECK(cursor.m_node->m_parent == cursor.m_parent, operation, "the node it stands on was detached or moved");
   }
 
   // Every step below takes `root`, the node whose subtree the walk covers, and ends the walk
-  // (the cursor goes null) where it would leave that subtree, whatever lies beyond it. A null
-  // root bounds nothing: the walk runs on through the rest of the whole tree.
+  // (the cursor goes past the end) where it would leave that subtree, whatever lies beyond it.
+  // A null root bounds nothing: the walk runs on through the rest of the whole tree.
+  // Those that a walk takes both ways are written once for both (EWay).
+
+  // The child a step in kWay goes down to, and the sibling it goes on to.
+  template <EWay kWay, class TLinks>
+  static TLinks* Down(TLinks& node) noexcept {
+    if constexpr (kWay == EWay::kForwards) {
+      return node.m_firstChild;
+    } else {
+      return node.m_lastChild;
+    }
+  }
+  template <EWay kWay, class TLinks>
+  static TLinks* Across(TLinks& node) noexcept {
+    if constexpr (kWay == EWay::kForwards) {
+      return node.m_nextSibling;
+    } else {
+      return node.m_prevSibling;
+    }
+  }
 
   // Requires: the cursor stands on a node.
-  // Effects: moves it down the first children to the first leaf of its node's subtree.
+  // Effects: moves it down the first (back: the last) children to a leaf: the first leaf of
+  //   its node's subtree, or the last node of its pre-order.
   // Complexity: O(1 + k) for the k levels descended.
+  template <EWay kWay, class TNode>
+  static void Descend(CCursor<TNode>& cursor) noexcept {
+    while (auto* down = Down<kWay>(*cursor.m_node)) {
+      GENERICTREE_PREFETCH(Across<kWay>(*cursor.m_node));  // where the walk goes after this subtree
+      cursor = {down, cursor.m_node};
+    }
+  }
   template <class TNode>
   static void DescendToFirstLeaf(CCursor<TNode>& cursor) noexcept {
-    while (auto* first = cursor.m_node->m_firstChild) {
-      cursor = {first, cursor.m_node};
-    }
+    Descend<EWay::kForwards>(cursor);
   }
 
   // Requires: the cursor stands on a node of `root`'s subtree (any node when `root` is null).
   // Effects: climbs from it towards `root`. At each level, `level(cursor, node, parent)` (node:
   //   the node climbed from, parent: its parent) may place the cursor and return true, which
-  //   ends the climb; the cursor goes null on leaving `root`.
+  //   ends the climb; on leaving `root` (or the whole tree's root, for a null `root`) the
+  //   cursor goes past the end, naming that root as its m_parent.
   // Complexity: O(1 + k), k the levels climbed, plus the calls of `level`.
   template <class TNode, class TLevel>
   static void Climb(CCursor<TNode>& cursor, const tree* root, TLevel level) noexcept {
@@ -166,54 +249,68 @@ struct CTreeAlgorithms {
       node = parent;
       parent = parent->m_parent;
     }
-    cursor = {};
+    cursor = {nullptr, node};
   }
 
   // Requires: the cursor stands on a node of `root`'s subtree (any node when `root` is null).
   // Effects: moves it past its node's subtree, in pre-order: to the next sibling, else to the
-  //   next sibling of the nearest ancestor below `root` that has one, else null.
+  //   next sibling of the nearest ancestor below `root` that has one, else past the end. Back:
+  //   the same with previous siblings, which is the post-order predecessor of a leaf.
   // Complexity: O(1 + k), k the ancestors climbed; over a whole walk every edge is climbed
   //   once, so a step costs O(1) amortised.
-  template <class TNode>
+  template <EWay kWay = EWay::kForwards, class TNode>
   static void SkipSubtree(CCursor<TNode>& cursor, const tree* root) noexcept {
     Climb(cursor, root, [](CCursor<TNode>& at, auto* node, auto* parent) {
-      if (node->m_nextSibling == nullptr) {
+      auto* const across = Across<kWay>(*node);
+      if (across == nullptr) {
         return false;
       }
-      at = {node->m_nextSibling, parent};
+      at = {across, parent};
       return true;
     });
   }
 
-  // Effects: moves the cursor to its node's pre-order successor: the first child, else past
-  //   the subtree (SkipSubtree). A cursor past the end stays there.
+  // Effects: moves the cursor to its first child, else past its subtree (SkipSubtree): the
+  //   pre-order successor forwards, the post-order predecessor back. A cursor past the end
+  //   stays there.
   // Complexity: as SkipSubtree.
-  template <class TNode>
-  static void PreorderStep(CCursor<TNode>& cursor, const tree* root) noexcept {
+  template <EWay kWay, class TNode>
+  static void StepDownOrSkip(CCursor<TNode>& cursor, const tree* root) noexcept {
     if (cursor.m_node == nullptr) {
       return;
     }
-    if (auto* first = cursor.m_node->m_firstChild) {
-      cursor = {first, cursor.m_node};
+    if (auto* down = Down<kWay>(*cursor.m_node)) {
+      GENERICTREE_PREFETCH(Across<kWay>(*cursor.m_node));  // where the walk goes after this subtree
+      cursor = {down, cursor.m_node};
     } else {
-      SkipSubtree(cursor, root);
+      SkipSubtree<kWay>(cursor, root);
     }
   }
-
-  // Requires: the cursor stands on a node of `root`'s subtree whose own subtree is done.
-  // Effects: moves it to the node's next sibling and returns true; else to its parent, all of
-  //   whose children are then done, and returns false; at `root` or a root, to null (false).
-  // Complexity: O(1).
   template <class TNode>
-  static bool StepPastSubtree(CCursor<TNode>& cursor, const tree* root) noexcept {
+  static void PreorderStep(CCursor<TNode>& cursor, const tree* root) noexcept {
+    StepDownOrSkip<EWay::kForwards>(cursor, root);
+  }
+  template <class TNode>
+  static void PostorderStepBack(CCursor<TNode>& cursor, const tree* root) noexcept {
+    StepDownOrSkip<EWay::kBack>(cursor, root);
+  }
+
+  // Requires: the cursor stands on a node of `root`'s subtree whose own subtree is done (back:
+  //   all of whose subtree the walk back has passed).
+  // Effects: moves it to the node's next (back: previous) sibling and returns true; else to
+  //   its parent, all of whose children are then done, and returns false; at `root` or a
+  //   root, to null (false).
+  // Complexity: O(1).
+  template <EWay kWay, class TNode>
+  static bool StepAcross(CCursor<TNode>& cursor, const tree* root) noexcept {
     auto* node = cursor.m_node;
     auto* parent = cursor.m_parent;
     if (node == root || parent == nullptr) {
       cursor = {};
       return false;
     }
-    if (auto* next = node->m_nextSibling) {
-      cursor = {next, parent};
+    if (auto* across = Across<kWay>(*node)) {
+      cursor = {across, parent};
       return true;
     }
     cursor = {parent, parent->m_parent};
@@ -221,14 +318,23 @@ struct CTreeAlgorithms {
   }
 
   // Requires: the cursor stands on a node of `root`'s subtree.
-  // Effects: moves it to its node's post-order successor: the first leaf below the next
-  //   sibling, else the parent (all of whose children are done), else null.
+  // Effects: moves it to the first leaf below the next sibling, else to the parent (all of
+  //   whose children are done), else to null: the post-order successor forwards; back, the
+  //   last node below the previous sibling, else the parent: the pre-order predecessor.
   // Complexity: O(1 + k) for the k levels descended; O(1) amortised over a walk.
+  template <EWay kWay, class TNode>
+  static void StepAcrossAndDescend(CCursor<TNode>& cursor, const tree* root) noexcept {
+    if (StepAcross<kWay>(cursor, root)) {
+      Descend<kWay>(cursor);
+    }
+  }
   template <class TNode>
   static void PostorderStep(CCursor<TNode>& cursor, const tree* root) noexcept {
-    if (StepPastSubtree(cursor, root)) {
-      DescendToFirstLeaf(cursor);
-    }
+    StepAcrossAndDescend<EWay::kForwards>(cursor, root);
+  }
+  template <class TNode>
+  static void PreorderStepBack(CCursor<TNode>& cursor, const tree* root) noexcept {
+    StepAcrossAndDescend<EWay::kBack>(cursor, root);
   }
 
   // Requires: the cursor stands on a node of `root`'s subtree that the in-order walk has just
@@ -264,21 +370,42 @@ struct CTreeAlgorithms {
   // Requires: the cursor stands on a node of `root`'s subtree; `leaving` tells which pass.
   // Effects: one pass further: entering a node leads to entering its first child, or to
   //   leaving the node when it is a leaf; leaving a node leads to entering its next sibling,
-  //   or to leaving its parent; leaving `root` ends the walk (null, not leaving).
+  //   or to leaving its parent; leaving `root` ends the walk (null, not leaving). Back, the
+  //   mirror: leaving a node comes after leaving its last child, or after entering the node
+  //   when it is a leaf; entering a node comes after leaving its previous sibling, or after
+  //   entering its parent; entering `root` is the first pass.
   // Complexity: O(1).
-  template <class TNode>
+  template <EWay kWay = EWay::kForwards, class TNode>
   static void FullorderStep(CCursor<TNode>& cursor, bool& leaving, const tree* root) noexcept {
-    if (!leaving) {
-      if (auto* first = cursor.m_node->m_firstChild) {
-        cursor = {first, cursor.m_node};
+    constexpr bool kForwards = kWay == EWay::kForwards;
+    // The pass from which a step goes down, or turns at a leaf: entering forwards, leaving back.
+    if (leaving != kForwards) {
+      if (auto* down = Down<kWay>(*cursor.m_node)) {
+        cursor = {down, cursor.m_node};
       } else {
-        leaving = true;
+        leaving = kForwards;
       }
       return;
     }
-    // On the parent, all of whose children are done, the walk is still leaving; on the next
-    // sibling it enters; past the end it is neither.
-    leaving = !StepPastSubtree(cursor, root) && cursor.m_node != nullptr;
+    // On the next sibling forwards the walk enters, on the previous one back it leaves; on the
+    // parent it is still leaving forwards and entering back; past the end it is neither.
+    const bool across = StepAcross<kWay>(cursor, root);
+    leaving = kForwards ? !across && cursor.m_node != nullptr : across;
+  }
+
+  // Effects: the cursor on `node` (its serial not noted: that is the iterator's).
+  template <class TNode>
+  static CCursor<TNode> CursorOn(tree_of<TNode>& node) noexcept {
+    return {&node, node.m_parent};
+  }
+
+  // Effects: the cursor on the last node of `root`'s subtree in pre-order.
+  // Complexity: O(1 + k) for the k levels descended.
+  template <class TNode>
+  static CCursor<TNode> PreorderLast(tree_of<TNode>& root) noexcept {
+    CCursor<TNode> cursor = CursorOn<TNode>(root);
+    Descend<EWay::kBack>(cursor);
+    return cursor;
   }
 
   // Effects: the node after `child`'s subtree in pre-order of its whole tree, or null (so
@@ -297,7 +424,7 @@ struct CTreeAlgorithms {
   // Complexity: O(1); stops the program, in every build, when `parent` has kMaxChildren.
   static void Link(tree& parent, tree* before, tree& child) noexcept {
     GENERICTREE_LIMIT(ChildCount(parent) < kMaxChildren, "CGenericTree",
-                      "a node already has 2^31 - 1 children, the most it can hold");
+                      "a node already has 2^30 - 1 children, the most it can hold");
     // The link that names the child to come before `child`: it will name `child`.
     tree*& previous = before != nullptr ? before->m_prevSibling : parent.m_lastChild;
     child.m_parent = &parent;
@@ -339,6 +466,34 @@ struct CTreeAlgorithms {
     Link(parent, before, links);
   }
 
+  // Requires: `a` and `b` have parents, and neither is an ancestor of the other.
+  // Effects: exchanges the places of `a` and `b`, each with its subtree: in one list (next to
+  //   each other or not), in two lists of one tree, or in two trees; nothing when they are
+  //   the same node.
+  // Complexity: O(1); no allocation.
+  static void Swap(tree& a, tree& b) noexcept {
+    if (&a == &b) {
+      return;
+    }
+    tree& parentA = *a.m_parent;
+    tree& parentB = *b.m_parent;
+    tree* const afterA = a.m_nextSibling;
+    tree* const afterB = b.m_nextSibling;
+    // Neighbours: the later one moves before the earlier one, whose next sibling it was.
+    if (afterA == &b || afterB == &a) {
+      tree& later = afterA == &b ? b : a;
+      tree& earlier = afterA == &b ? a : b;
+      Unlink(parentA, later);
+      Link(parentA, &earlier, later);
+      return;
+    }
+    // Each goes before the node that followed the other, which neither of them is.
+    Unlink(parentA, a);
+    Unlink(parentB, b);
+    Link(parentB, afterB, a);
+    Link(parentA, afterA, b);
+  }
+
   // Requires: [first, last) are children of `from`, in order (`last` null: to the end of its
   //   list); `before` is one of `to`'s children or null (the end), and not in the range;
   //   neither `to` nor one of its ancestors is in the range.
@@ -360,7 +515,7 @@ struct CTreeAlgorithms {
         ++moved;
       }
       GENERICTREE_LIMIT(moved <= kMaxChildren - ChildCount(to), "CGenericTree",
-                        "a node would hold more than 2^31 - 1 children, the most it can hold");
+                        "a node would hold more than 2^30 - 1 children, the most it can hold");
       from.m_childCount -= static_cast<std::uint32_t>(moved);
       to.m_childCount += static_cast<std::uint32_t>(moved);
     }
@@ -424,7 +579,19 @@ struct CTreeAlgorithms {
   template <class TCompare>
   static void Sort(tree& parent, TCompare& compare) {
     if (ChildCount(parent) > 1) {
-      CLinkSort<TCompare>(parent, compare).Run();
+      CLinkSort<TCompare>(parent, parent.m_firstChild, nullptr, compare).Run();
+    }
+  }
+
+  // Requires: [first, last) is a range of `parent`'s children (`last` null: to the end of the
+  //   list); `compare` as for Sort.
+  // Effects: as Sort, for the children of the range only; the others keep their places.
+  // Complexity: O(k log k) comparisons for the k children of the range; no allocation,
+  //   constant stack.
+  template <class TCompare>
+  static void SortRange(tree& parent, tree* first, tree* last, TCompare& compare) {
+    if (first != last && first->m_nextSibling != last) {
+      CLinkSort<TCompare>(parent, first, last, compare).Run();
     }
   }
 
@@ -437,8 +604,8 @@ struct CTreeAlgorithms {
     }
     taker.m_firstChild = std::exchange(giver.m_firstChild, nullptr);
     taker.m_lastChild = std::exchange(giver.m_lastChild, nullptr);
-    taker.m_childCount |= giver.m_childCount & ~kInResource;
-    giver.m_childCount &= kInResource;
+    taker.m_childCount |= giver.m_childCount & ~kStorageBits;
+    giver.m_childCount &= kStorageBits;
   }
 
   // Roots in order, chained by their sibling links with their parent links null: the clones
@@ -477,17 +644,27 @@ struct CTreeAlgorithms {
     first->m_prevSibling = nullptr;
   }
 
+  // Effects: takes the first root out of `roots` and returns it, with null sibling links;
+  //   null when `roots` is empty.
+  // Complexity: O(1).
+  static tree* TakeFirstRoot(CRootChain& roots) noexcept {
+    tree* const root = roots.m_first;
+    if (root != nullptr) {
+      roots.m_first = root->m_nextSibling;
+      (roots.m_first != nullptr ? roots.m_first->m_prevSibling : roots.m_last) = nullptr;
+      root->m_nextSibling = root->m_prevSibling = nullptr;
+    }
+    return root;
+  }
+
   // Effects: deletes the roots of `roots` with their subtrees, first to last, each after its
   //   subtree (DestroyChildren), leaving the chain empty.
   // Complexity: O(n) for the n nodes; constant stack.
   static void DestroyAll(CRootChain& roots) noexcept {
-    while (tree* root = roots.m_first) {
-      roots.m_first = root->m_nextSibling;
-      root->m_nextSibling = root->m_prevSibling = nullptr;
+    while (tree* root = TakeFirstRoot(roots)) {
       DestroyChildren(*root);
       delete NodeOf<T>(root);
     }
-    roots.m_last = nullptr;
   }
 
   // Requires: `roots` ends with `count` roots. Effects: destroys those (DestroyAll).
@@ -517,6 +694,7 @@ struct CTreeAlgorithms {
     tree* node = top.m_firstChild;
     while (node != nullptr) {
       if (node->m_firstChild != nullptr) {
+        GENERICTREE_PREFETCH(node->m_nextSibling);  // the next to go after this subtree: random trees take a third less
         node = node->m_firstChild;
         continue;
       }
@@ -537,16 +715,21 @@ struct CTreeAlgorithms {
   }
 
  private:
-  // A stable bottom-up merge sort of a node's children on their links (as std::list::sort
-  // does it): each child in turn is merged into a ladder of sorted runs, run i holding 2^i
-  // children or none. The children are chained by m_nextSibling alone while it runs, and
-  // every one of them is always in exactly one chain that this object can see, so a throwing
-  // comparison leaves nothing lost: the destructor puts whatever chains remain back together.
+  // A stable bottom-up merge sort of a run of a node's children on their links (as
+  // std::list::sort does it): each child in turn is merged into a ladder of sorted runs, run
+  // i holding 2^i children or none. The run's children are chained by m_nextSibling alone
+  // while it runs, cut off from the children before and after it, and every one of them is
+  // always in exactly one chain that this object can see, so a throwing comparison leaves
+  // nothing lost: the destructor puts whatever chains remain back together, between the
+  // same two neighbours.
   template <class TCompare>
   class CLinkSort {
    public:
-    CLinkSort(tree& parent, TCompare& compare) noexcept : m_parent(parent), m_compare(compare) {
-      m_input = parent.m_firstChild;
+    // Requires: [first, last) is a range of two or more of `parent`'s children.
+    CLinkSort(tree& parent, tree* first, tree* last, TCompare& compare) noexcept
+        : m_parent(parent), m_compare(compare), m_before(first->m_prevSibling), m_after(last) {
+      m_input = first;
+      (last != nullptr ? last->m_prevSibling : parent.m_lastChild)->m_nextSibling = nullptr;
     }
     CLinkSort(const CLinkSort&) = delete;
     CLinkSort& operator=(const CLinkSort&) = delete;
@@ -616,19 +799,23 @@ struct CTreeAlgorithms {
       return chain;
     }
 
-    // Makes the chain `first` the parent's children again: back links and both ends.
+    // Puts the chain `first` (not empty) back between the run's neighbours: the back links
+    // and both ends.
     void Relink(tree* first) noexcept {
-      m_parent.m_firstChild = first;
-      tree* previous = nullptr;
+      (m_before != nullptr ? m_before->m_nextSibling : m_parent.m_firstChild) = first;
+      tree* previous = m_before;
       for (tree* child = first; child != nullptr; child = child->m_nextSibling) {
         child->m_prevSibling = previous;
         previous = child;
       }
-      m_parent.m_lastChild = previous;
+      previous->m_nextSibling = m_after;
+      (m_after != nullptr ? m_after->m_prevSibling : m_parent.m_lastChild) = previous;
     }
 
     tree& m_parent;
     TCompare& m_compare;
+    tree* const m_before;  // the child before the run, or null
+    tree* const m_after;   // the child after it, or null
     tree* m_input = nullptr;  // the children not yet taken
     tree* m_carry = nullptr;
     tree* m_merged = nullptr;

@@ -27,6 +27,7 @@ class CTreeCopy {
   using algorithms = CTreeAlgorithms<T>;
   using tree = typename algorithms::tree;
   using chain = typename algorithms::CRootChain;
+  using storage = CNodeStorage<T>;
 
  public:
   // Requires: `copy` is the tree part of a node under construction, without children;
@@ -35,16 +36,38 @@ class CTreeCopy {
   //   made by its node's Clone(). Strong guarantee: when a Clone() or an allocation throws,
   //   every clone made for this copy is destroyed and the exception propagates; `source` is
   //   never changed.
+  //   The copies go where the copy was asked for (Types::CloneUnique), else where `copy`
+  //   itself lives (CNodeStorage::ResourceForCopy).
   // Complexity: O(n) for the n nodes below `source`; constant stack.
-  //   `resource` is where the copies go (null: the heap): where `copy` itself was made.
-  static void CopyChildren(tree& copy, const tree& source, CMemoryResource* resource) {
+  static void CopyChildren(tree& copy, const tree& source) {
+    if (algorithms::IsLeaf(source)) {
+      return;  // most nodes: nothing to copy, nothing to adopt
+    }
     CContext* const context = s_current;
     if (context != nullptr && context->m_expected == &source) {
       context->m_expected = nullptr;  // a second copy of the same source is a copy of its own
       algorithms::AdoptLast(copy, context->m_finished, algorithms::ChildCount(source));
       return;
     }
-    CopyWalk(copy, static_cast<const T&>(source), resource);
+    CopyWalk(copy, static_cast<const T&>(source), storage::ResourceForCopy(copy, source));
+  }
+
+  // Requires: `offer` was open while `source`'s Clone() made `clone`.
+  // Effects: marks the clone as living where it was offered; stops the program, in every
+  //   build, when the Clone() made a node of this tree before its copy that took the offer and
+  //   lives on: that node has a header no one knows of, and would be freed wrongly.
+  static void Adopt(const typename storage::COffer& offer, const T& source, T* clone) noexcept {
+    if (clone != nullptr && !offer.Adopt(*clone)) [[unlikely]] {
+      constexpr const char* kBroken =
+          "Clone() made a node of this tree before its copy (new X(*this) must come first), which took the copy's "
+          "place in the resource, for a ";
+#if GENERICTREE_RTTI
+      FailForClass("Clone", kBroken, typeid(source));
+#else
+      static_cast<void>(source);
+      Fail("Clone", kBroken, "node");
+#endif
+    }
   }
 
  private:
@@ -53,7 +76,7 @@ class CTreeCopy {
   // copy gets a context of its own, and the outer one resumes when it is done.
   struct CContext {
     const tree* m_expected = nullptr;  // the node whose Clone() the walk is in
-    CMemoryResource* m_resource = nullptr;  // where the clones go; null: the heap
+    CResourceRef m_resource;           // where the clones go; empty: the heap
     chain m_finished;                  // clones whose parents are not made yet, in post-order
     CContext* m_outer = nullptr;
   };
@@ -81,7 +104,7 @@ class CTreeCopy {
   };
 
   // Out of line: the copy constructor, inlined into every Clone(), keeps only the adoption.
-  GENERICTREE_NOINLINE static void CopyWalk(tree& copy, const T& source, CMemoryResource* resource) {
+  GENERICTREE_NOINLINE static void CopyWalk(tree& copy, const T& source, CResourceRef resource) {
     CContext context;
     context.m_resource = resource;
     const CScope scope(context);
@@ -90,27 +113,41 @@ class CTreeCopy {
   }
 
   // Clones every node below `top`, in post-order, leaving the clones of `top`'s children
-  // (with their subtrees) at the end of the context's finished list.
+  // (with their subtrees) at the end of the context's finished list. Into a resource, each
+  // Clone() is made under an offer of it; to the heap, with no offer open that its new
+  // expression would take (the usual case), under none.
   static void CloneDescendants(const T& top, CContext& context) {
+    if (!context.m_resource && storage::NoOpenOffer()) {
+      CloneEach(top, context, [](const T& node) { return node.Clone(); });
+    } else {
+      // One offer for the walk, made anew for each Clone()'s `new X(*this)`.
+      typename storage::COffer offer(context.m_resource);
+      CloneEach(top, context, [&offer](const T& node) {
+        offer.Renew(&node);
+        T* const clone = node.Clone();
+        Adopt(offer, node, clone);
+        return clone;
+      });
+    }
+  }
+
+  template <class TClone>
+  static void CloneEach(const T& top, CContext& context, TClone clone) {
     auto cursor = algorithms::CursorAt(&top);
     algorithms::DescendToFirstLeaf(cursor);
     for (; cursor.Node() != &top; algorithms::PostorderStep(cursor, &top)) {
       const T& node = *cursor.Node();
       context.m_expected = &node;
-      std::unique_ptr<T> clone;
-      {
-        const COffer offer(context.m_resource);  // to the Clone()'s `new X(*this)`
-        clone.reset(node.Clone());
-      }
-      const bool adopted = context.m_expected == nullptr;
+      std::unique_ptr<T> made(clone(node));
+      CheckClone(node, made.get());
+      const bool adopted = context.m_expected == nullptr;  // a leaf's copy has nothing to adopt
       context.m_expected = nullptr;
-      CheckClone(node, clone.get());
-      if (!adopted) {
+      if (!adopted && !algorithms::IsLeaf(node)) {
         // The Clone() made its copy without copying the node's tree part: the copy has no
         // children, as it would have had, and the clones made for it are not wanted.
         algorithms::DestroyLast(context.m_finished, algorithms::ChildCount(node));
       }
-      algorithms::AppendRoot(context.m_finished, clone.release());  // owned by the list now
+      algorithms::AppendRoot(context.m_finished, made.release());  // owned by the list now
     }
   }
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "Check.h"
+
 namespace Types::Detail {
 
 template <class T>
@@ -33,11 +35,17 @@ class CTreeLinks {
   CTreeLinks* m_parent = nullptr;  // not owned; null for a root
   CTreeLinks* m_prevSibling = nullptr;
   CTreeLinks* m_lastChild = nullptr;
-  // The child count in the low 31 bits, and in the top bit whether the node lives in a
-  // memory resource (NodeStorage.h). 32 bits, so that a node class's own first member of 4
-  // bytes or less fills the padding after them: links, count and an int take 48 bytes on a
-  // 64-bit machine.
+  // The child count in the low 30 bits, and in the top two where the node's storage is
+  // (NodeStorage.h). 32 bits, so that a node class's own first member of 4 bytes or less
+  // fills the padding after them: links, count and an int take 48 bytes on a 64-bit machine.
   std::uint32_t m_childCount = 0;
+#if GENERICTREE_CHECKS
+  // In checking builds only, the node's serial: a number that no node made before it on this
+  // thread had, so that an iterator whose node was destroyed knows it even when a new node
+  // has taken its place (CTreeAlgorithms::CheckStandsWhereItStood). It takes the padding, so
+  // a node with an int is 8 bytes larger in these builds.
+  std::uint32_t m_serial = 0;
+#endif
 };
 
 }  // namespace Types::Detail

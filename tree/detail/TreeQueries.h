@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// Questions about where a node stands and what lies below it: the k-th child, ancestry, the
-// lowest common ancestor, the size of a subtree, and the facts about a range of siblings that
-// the editing checks ask. They only read links, through CTreeAlgorithms, and none recurses.
+// Questions about where a node stands and what lies below it: the k-th child, a node's index
+// and the node at a path of indices, ancestry, the lowest common ancestor, the size and the
+// height of a subtree, and the facts about a range of siblings that the editing checks ask.
+// They only read links, through CTreeAlgorithms, and none recurses.
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <utility>
@@ -40,10 +42,84 @@ struct CTreeQueries {
     return child;
   }
 
+  // Effects: the number of children before `node` in its parent's list; 0 for a root.
+  // Complexity: O(min(k, n - k)) for the child at index k of n: it steps towards both ends of
+  //   the list at once, and the end it reaches first tells the index, from the front or, with
+  //   the child count, from the back.
+  static std::size_t Index(const T& node) noexcept {
+    const T* const parent = algorithms::Parent(node);
+    if (parent == nullptr) {
+      return 0;
+    }
+    const T* back = &node;
+    const T* ahead = &node;
+    for (std::size_t steps = 0;; ++steps) {
+      back = algorithms::PrevSibling(*back);
+      if (back == nullptr) {
+        return steps;
+      }
+      ahead = algorithms::NextSibling(*ahead);
+      if (ahead == nullptr) {
+        return algorithms::ChildCount(*parent) - 1 - steps;
+      }
+    }
+  }
+
+  // Effects: the number of levels below `node`: 0 for a leaf, else one more than its
+  //   highest child's.
+  // Complexity: O(n) for the n nodes of its subtree; constant stack.
+  static std::size_t Height(const T& node) noexcept {
+    const T* at = &node;
+    std::size_t depth = 0;
+    std::size_t height = 0;
+    for (;;) {
+      if (const T* const first = algorithms::FirstChild(*at)) {
+        at = first;
+        ++depth;
+        continue;
+      }
+      height = std::max(height, depth);
+      // Up to the nearest node below `node` with a next sibling, which is where the walk goes on.
+      while (at != &node && algorithms::NextSibling(*at) == nullptr) {
+        at = algorithms::Parent(*at);
+        --depth;
+      }
+      if (at == &node) {
+        return height;
+      }
+      at = algorithms::NextSibling(*at);
+    }
+  }
+
+  // Effects: the node reached from `root` by taking, for each index of `path` in turn, the
+  //   child at that index; null when one of them does not exist.
+  // Complexity: O(min(k, n - k)) a step, for the child at index k of n.
+  template <class TNode, class TPath>
+  static TNode* Follow(TNode& root, const TPath& path) {
+    TNode* node = &root;
+    for (const auto& k : path) {
+      node = ChildAt(*node, static_cast<std::size_t>(k));  // a negative int names no child
+      if (node == nullptr) {
+        break;
+      }
+    }
+    return node;
+  }
+
   // Effects: true when `ancestor` is a proper ancestor of `node` (never `node` itself).
   // Complexity: O(depth of `node`).
   static bool IsProperAncestor(const T& ancestor, const T& node) noexcept {
     return algorithms::IsProperAncestor(algorithms::Links(ancestor), algorithms::Links(node));
+  }
+
+  // Effects: true when one of `a` and `b` is a proper ancestor of the other.
+  // Complexity: O(1) for two siblings or two leaves (a leaf is nobody's ancestor), else
+  //   O(depth of `a` + depth of `b`).
+  static bool OnOneLine(const T& a, const T& b) noexcept {
+    if (algorithms::Parent(a) == algorithms::Parent(b)) {
+      return false;
+    }
+    return (!algorithms::IsLeaf(a) && IsProperAncestor(a, b)) || (!algorithms::IsLeaf(b) && IsProperAncestor(b, a));
   }
 
   // Effects: the deepest node that is an ancestor of both `a` and `b`, each counting as its

@@ -27,7 +27,7 @@ struct CIntNode : Types::CGenericTree<CIntNode> {
   CIntNode* Clone() const override { return new CIntNode(*this); }
   int m_value = 0;
 };
-static_assert(sizeof(void*) != 8 || sizeof(CIntNode) == 56);
+static_assert(sizeof(void*) != 8 || sizeof(CIntNode) == (GENERICTREE_CHECKS ? 64 : 56));  // a serial in checking builds
 
 }  // namespace
 

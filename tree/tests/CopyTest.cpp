@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "tree/CloneUnique.h"
 #include "tree/GenericTree.h"
 #include "tree/tests/TestTree.h"
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "tree/GenericTree.h"
+#include "tree/All.h"
 #include "tree/tests/SmallStack.h"
 #include "tree/tests/TestTree.h"
 
@@ -260,5 +260,89 @@ TEST_P(DeepTree, DepthWalksMeasuresComparisonsAndReshapingRunInConstantStack) {
   EXPECT_TRUE(results.rebuiltEqual);
   EXPECT_EQ(static_cast<std::ptrdiff_t>(results.keptAbove), kNodes - shape.fromMiddle + 1) << "with the replacement";
   EXPECT_EQ(results.returned, 1u);
+  EXPECT_EQ(results.liveAfterDestruction, live) << "every node destroyed exactly once";
+}
+
+namespace {
+
+// The steps back from `last` to `first`, by --.
+template <class TIterator>
+std::ptrdiff_t StepsBack(TIterator first, TIterator last) {
+  std::ptrdiff_t steps = 0;
+  for (; last != first; --last) {
+    ++steps;
+  }
+  return steps;
+}
+
+struct CReverseResults {
+  std::ptrdiff_t preorder = 0, postorder = 0, fullorder = 0, reversed = 0, pair = 0, wholeTree = 0;
+  const CNode* lastOfPreorder = nullptr;
+  std::size_t height = 0, pathLength = 0, index = 0;
+  bool pathLeadsBack = false, sorted = false, swapped = false;
+  int liveAfterDestruction = -1;
+};
+
+}  // namespace
+
+TEST_P(DeepTree, ReverseWalksHeightPathsSortsAndSwapsRunInConstantStack) {
+  const CShape& shape = GetParam();
+  const int live = CNode::s_live;
+  CNode* middle = nullptr;
+  std::unique_ptr<CNode> tree = shape.make(middle);
+  CNode* deepest = Deepest(*tree);
+  const std::size_t deepestDepth = deepest->GetDepth();
+  // The last node in pre-order: down the last children.
+  const CNode* last = tree.get();
+  while (!last->IsLeaf()) {
+    last = last->GetLastChild();
+  }
+  const std::ptrdiff_t upToTheMiddlesEnd = std::distance(tree->deep_begin(), middle->deep_end());
+
+  CReverseResults results;
+  TestTree::RunOnSmallStack([&] {
+    const CNode& constTree = *tree;
+    results.preorder = StepsBack(tree->subtree().begin(), tree->subtree().end());
+    results.postorder = StepsBack(constTree.postorder_subtree().begin(), constTree.postorder_subtree().end());
+    results.fullorder = StepsBack(tree->fullorder_subtree().begin(), tree->fullorder_subtree().end());
+    // What std::views::reverse does: each element a step back on a copy, and one more.
+    results.reversed = std::distance(std::make_reverse_iterator(constTree.subtree().end()),
+                                     std::make_reverse_iterator(constTree.subtree().begin()));
+    results.lastOfPreorder = *std::prev(constTree.subtree().end());
+    results.pair = StepsBack(middle->deep_begin(), middle->deep_end());
+    results.wholeTree = StepsBack(tree->deep_begin(), middle->deep_end());
+    results.height = constTree.GetHeight();
+    const std::vector<std::size_t> path = Types::PathOf(*deepest);
+    results.pathLength = path.size();
+    results.index = deepest->GetIndex();
+    results.pathLeadsBack = Types::NodeAt(constTree, path) == deepest;
+
+    // Every level sorted by label: the comb's leaf s + 1 comes before the spine's next node.
+    Types::SortSubtree(*tree, [](const CNode* a, const CNode* b) { return a->m_label < b->m_label; });
+    const CNode* first = tree->GetFirstChild();
+    results.sorted = first->m_label == 1 && tree->GetSubtreeSize() == static_cast<std::size_t>(kNodes);
+    // The middle node's half of the tree up to the root, a new leaf down there.
+    CNode* const parent = middle->GetParent();
+    CNode& leaf = tree->EmplaceChild(-1);
+    Types::SwapSubtrees(*middle, leaf);
+    results.swapped = middle->GetParent() == tree.get() && leaf.GetParent() == parent &&
+                      tree->GetSubtreeSize() == static_cast<std::size_t>(kNodes + 1);
+    tree.reset();
+    results.liveAfterDestruction = CNode::s_live;
+  });
+
+  EXPECT_EQ(results.preorder, kNodes);
+  EXPECT_EQ(results.postorder, kNodes);
+  EXPECT_EQ(results.fullorder, 2 * kNodes);
+  EXPECT_EQ(results.reversed, kNodes);
+  EXPECT_EQ(results.lastOfPreorder, last);
+  EXPECT_EQ(results.pair, shape.fromMiddle);
+  EXPECT_EQ(results.wholeTree, upToTheMiddlesEnd) << "back from the middle's end to the root";
+  EXPECT_EQ(results.height, deepestDepth);
+  EXPECT_EQ(results.pathLength, deepestDepth);
+  EXPECT_EQ(results.index, 0u);
+  EXPECT_TRUE(results.pathLeadsBack);
+  EXPECT_TRUE(results.sorted);
+  EXPECT_TRUE(results.swapped);
   EXPECT_EQ(results.liveAfterDestruction, live) << "every node destroyed exactly once";
 }

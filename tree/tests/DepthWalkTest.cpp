@@ -24,7 +24,10 @@ template <class TRange>
 std::string WithDepths(const TRange& range) {
   std::string text;
   for (const auto& [node, depth] : range) {
-    text += (text.empty() ? "" : " ") + std::to_string(node->m_label) + ':' + std::to_string(depth);
+    // Piece by piece: a const char* + std::string inlined at -O3 makes g++ 12 warn of an
+    // overlapping copy that cannot happen (-Wrestrict, GCC bug 105329).
+    text += text.empty() ? "" : " ";
+    text += std::to_string(node->m_label) + ':' + std::to_string(depth);
   }
   return text;
 }
@@ -34,8 +37,9 @@ template <class TRange>
 std::string PassesWithDepths(const TRange& range) {
   std::string text;
   for (auto [node, leaving, depth] : range) {
-    text += (text.empty() ? "" : " ") + std::string(leaving ? "-" : "+") + std::to_string(node->m_label) + ':' +
-            std::to_string(depth);
+    text += text.empty() ? "" : " ";  // piece by piece, as above
+    text += leaving ? '-' : '+';
+    text += std::to_string(node->m_label) + ':' + std::to_string(depth);
   }
   return text;
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Inserting, emplacing, erasing, moving and sorting children, and what each keeps valid.
+// Inserting, emplacing, erasing, moving and sorting children (a range of them, and every
+// level of a subtree), and what each keeps valid.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "tree/GenericTree.h"
+#include "tree/SortSubtree.h"
 #include "tree/tests/TestTree.h"
 
 using TestTree::CNode;
@@ -235,6 +237,105 @@ TEST(Edit, SortChildrenMatchesAStableSortAndLosesNoChildWhenTheComparisonThrows)
   }
 }
 
+namespace {
+
+bool ByLabel(const CNode* a, const CNode* b) { return a->m_label < b->m_label; }
+
+}  // namespace
+
+// A range of the children sorted alone, stably, between the children before and after it.
+TEST(Edit, SortChildrenOfARangeSortsItAloneStably) {
+  const struct {
+    std::ptrdiff_t first, last;  // [first, last) as indices; 6 is end()
+    const char* expected;
+  } cases[] = {
+      {1, 4, "n0(b5 b1 a3 a4(n9) b3 a1)"},
+      {0, 6, "n0(b1 a1 a3 b3 a4(n9) b5)"},  // all of them: as SortChildren(compare)
+      {0, 3, "n0(b1 a3 b5 a4(n9) b3 a1)"},
+      {3, 6, "n0(b5 a3 b1 a1 b3 a4(n9))"},
+      {4, 6, "n0(b5 a3 b1 a4(n9) a1 b3)"},
+      {3, 4, "n0(b5 a3 b1 a4(n9) b3 a1)"},  // one child
+      {2, 2, "n0(b5 a3 b1 a4(n9) b3 a1)"},  // none
+      {6, 6, "n0(b5 a3 b1 a4(n9) b3 a1)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + ", " + std::to_string(c.last));
+    auto tree = Parse("n0(b5 a3 b1 a4(n9) b3 a1)");
+    const auto last = std::next(tree->begin(), c.last);
+    const auto onFour = tree->PositionOf(Find(*tree, 4));
+    tree->SortChildren(std::next(tree->begin(), c.first), last, ByLabel);
+    EXPECT_EQ(Describe(*tree), c.expected);
+    EXPECT_EQ(*onFour, Find(*tree, 4)) << "an iterator keeps its node";
+    EXPECT_EQ(std::distance(tree->begin(), last), c.last) << "the child after the range keeps its place";
+  }
+}
+
+// A comparison that throws at each of its calls in turn, sorting the middle of a list: every
+// child is still there, linked both ways, and those outside the range have not moved.
+TEST(Edit, SortChildrenOfARangeLosesNoChildWhenTheComparisonThrows) {
+  std::mt19937 random(11);
+  CNode parent(0);
+  for (int i = 0; i < 40; ++i) {
+    parent.EmplaceChild(static_cast<int>(random() % 9));
+  }
+  const std::vector<CNode*> before = CheckedChildren(parent);
+  std::vector<CNode*> expected = before;
+  std::stable_sort(expected.begin() + 5, expected.end() - 7, ByLabel);
+  for (int throwAt = 0;; ++throwAt) {
+    for (CNode* child : before) {
+      parent.MoveChild(parent.end(), child);
+    }
+    int calls = 0;
+    try {
+      parent.SortChildren(parent.PositionOf(before[5]), parent.PositionOf(before[33]), [&](const CNode* a, const CNode* b) {
+        if (calls++ == throwAt) {
+          throw std::runtime_error("comparison failed");
+        }
+        return ByLabel(a, b);
+      });
+    } catch (const std::runtime_error&) {
+      std::vector<CNode*> after = CheckedChildren(parent);
+      ASSERT_EQ(after.size(), before.size());
+      EXPECT_TRUE(std::equal(after.begin(), after.begin() + 5, before.begin())) << "throw at " << throwAt;
+      EXPECT_TRUE(std::equal(after.end() - 7, after.end(), before.end() - 7)) << "throw at " << throwAt;
+      std::sort(after.begin() + 5, after.end() - 7);
+      std::vector<CNode*> range(before.begin() + 5, before.end() - 7);
+      std::sort(range.begin(), range.end());
+      ASSERT_TRUE(std::equal(range.begin(), range.end(), after.begin() + 5)) << "throw at " << throwAt;
+      continue;
+    }
+    break;
+  }
+  EXPECT_EQ(CheckedChildren(parent), expected);
+}
+
+TEST(Edit, SortSubtreeSortsTheChildrenOfEveryNodeBelowIt) {
+  auto tree = Parse("n0(n3(b9 n2 a5) b2 a2(n8 n7(b1 a1 n0)) n1)");
+  Types::SortSubtree(*Find(*tree, 7), ByLabel);
+  EXPECT_EQ(Describe(*tree), "n0(n3(b9 n2 a5) b2 a2(n8 n7(n0 b1 a1)) n1)") << "that subtree only";
+  CNode* const three = Find(*tree, 3);
+  Types::SortSubtree(*tree, ByLabel);
+  EXPECT_EQ(Describe(*tree), "n0(n1 b2 a2(n7(n0 b1 a1) n8) n3(n2 a5 b9))") << "every level, each list stably";
+  EXPECT_EQ(Find(*tree, 3), three) << "sorted on the links: the same nodes";
+  Types::SortSubtree(*Find(*tree, 9), ByLabel);
+  EXPECT_EQ(Describe(*tree), "n0(n1 b2 a2(n7(n0 b1 a1) n8) n3(n2 a5 b9))") << "a leaf: nothing";
+
+  // A comparison that throws leaves every node in the tree, under its parent.
+  auto other = Parse("n0(n3(n9 n2 n5) n2 n2(n8 n7(n1 n1 n0)) n1)");
+  int calls = 0;
+  EXPECT_THROW(Types::SortSubtree(*other,
+                                  [&](const CNode* a, const CNode* b) {
+                                    if (++calls == 6) {
+                                      throw std::runtime_error("comparison failed");
+                                    }
+                                    return ByLabel(a, b);
+                                  }),
+               std::runtime_error);
+  EXPECT_EQ(other->GetSubtreeSize(), 13u);
+  EXPECT_EQ(Find(*other, 7)->GetChildCount(), 3u);
+  EXPECT_EQ(CheckedChildren(*other).size(), 4u);
+}
+
 // The body of a loop over the children may detach the child it stands on or move it to
 // another node: the loop goes on with the child that followed it.
 TEST(Edit, ALoopMayDetachOrMoveAwayTheChildItStandsOn) {
@@ -254,6 +355,74 @@ TEST(Edit, ALoopMayDetachOrMoveAwayTheChildItStandsOn) {
   EXPECT_TRUE(tree->IsLeaf());
   EXPECT_EQ(Describe(*other), "n9(a1(n5) a3)");
   EXPECT_EQ(detached.size(), 2u);
+}
+
+// Exactly the edits the README lets a loop over the children make on meeting n2 of
+// n0(n1 n2(n7 n8) n3 n4 n5): those that take n2 out go on with n3, the child that followed
+// it, while n3 is still there; those that leave n2 in the list step from it afresh. (Taking
+// n3 out with it stops the program: MisuseTest.cpp.)
+TEST(Edit, ALoopOverTheChildrenGoesOnWithTheChildThatFollowedTheOneItStandsOn) {
+  using CKept = std::vector<std::unique_ptr<CNode>>;  // what the bodies take out, alive
+  using CBody = void (*)(CNode& tree, CNode& other, CNode& child, CKept& kept);
+  const struct {
+    const char* name;
+    CBody body;
+    std::vector<int> seen;
+    const char* after;
+  } cases[] = {
+      {"detach it", [](CNode& t, CNode&, CNode& c, CKept& kept) { kept.push_back(t.DetachChild(&c)); },
+       {1, 2, 3, 4, 5}, "n0(n1 n3 n4 n5)"},
+      {"move it to another node", [](CNode&, CNode& o, CNode& c, CKept&) { o.MoveChild(o.end(), &c); },
+       {1, 2, 3, 4, 5}, "n0(n1 n3 n4 n5)"},
+      {"replace it", [](CNode& t, CNode&, CNode& c, CKept& kept) {
+         kept.push_back(t.ReplaceChild(t.PositionOf(&c), std::make_unique<CNode>(6)));
+       },
+       {1, 2, 3, 4, 5}, "n0(n1 n6 n3 n4 n5)"},
+      {"unwrap it", [](CNode& t, CNode&, CNode& c, CKept& kept) { kept.push_back(t.UnwrapChild(t.PositionOf(&c))); },
+       {1, 2, 3, 4, 5}, "n0(n1 n7 n8 n3 n4 n5)"},
+      {"wrap it alone", [](CNode& t, CNode&, CNode& c, CKept&) {
+         t.WrapChildren(t.PositionOf(&c), t.PositionOf(c.GetNextSibling()), std::make_unique<CNode>(6));
+       },
+       {1, 2, 3, 4, 5}, "n0(n1 n6(n2(n7 n8)) n3 n4 n5)"},
+      {"move it with the one before it", [](CNode& t, CNode& o, CNode& c, CKept&) {
+         o.MoveChildren(o.end(), t.begin(), t.PositionOf(c.GetNextSibling()));
+       },
+       {1, 2, 3, 4, 5}, "n0(n3 n4 n5)"},
+      {"detach it, then erase a later child", [](CNode& t, CNode&, CNode& c, CKept& kept) {
+         kept.push_back(t.DetachChild(&c));
+         t.EraseChild(Find(t, 4));
+       },
+       {1, 2, 3, 5}, "n0(n1 n3 n5)"},
+      {"detach it, then insert a child after the next", [](CNode& t, CNode&, CNode& c, CKept& kept) {
+         CNode* next = c.GetNextSibling();
+         kept.push_back(t.DetachChild(&c));
+         t.InsertChild(std::next(t.PositionOf(next)), std::make_unique<CNode>(6));
+       },
+       {1, 2, 3, 6, 4, 5}, "n0(n1 n3 n6 n4 n5)"},
+      {"erase the next one", [](CNode& t, CNode&, CNode& c, CKept&) { t.EraseChild(c.GetNextSibling()); },
+       {1, 2, 4, 5}, "n0(n1 n2(n7 n8) n4 n5)"},
+      {"insert a child after it", [](CNode& t, CNode&, CNode& c, CKept&) {
+         t.InsertChild(std::next(t.PositionOf(&c)), std::make_unique<CNode>(6));
+       },
+       {1, 2, 6, 3, 4, 5}, "n0(n1 n2(n7 n8) n6 n3 n4 n5)"},
+      {"move it to the end of its list", [](CNode& t, CNode&, CNode& c, CKept&) { t.MoveChild(t.end(), &c); },
+       {1, 2}, "n0(n1 n3 n4 n5 n2(n7 n8))"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto tree = Parse("n0(n1 n2(n7 n8) n3 n4 n5)");
+    auto other = Parse("n9");
+    CKept kept;
+    std::vector<int> seen;
+    for (CNode* child : tree->children()) {
+      seen.push_back(child->m_label);
+      if (child->m_label == 2) {
+        c.body(*tree, *other, *child, kept);
+      }
+    }
+    EXPECT_EQ(seen, c.seen);
+    EXPECT_EQ(Describe(*tree), c.after);
+  }
 }
 
 namespace {

@@ -93,17 +93,25 @@ TEST(Flatten, UnflattenRejectsASequenceThatIsNotATreeAndLeaksNothing) {
       {"a node that make cannot make", {{0, "n0"}, {1, "n1"}, {1, "x2"}}, "Unflatten: entry 2 was made into null by make"},
   };
   const auto make = [](const std::string& token) { return token.front() == 'x' ? nullptr : MakeNode(token); };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+  const auto rejects = [&](const auto& entries, const char* message) {
     const int live = CNode::s_live;
     try {
-      static_cast<void>(Types::Unflatten(c.entries.begin(), c.entries.end(), make));
+      static_cast<void>(Types::Unflatten(entries.begin(), entries.end(), make));
       ADD_FAILURE() << "no exception";
     } catch (const std::invalid_argument& error) {
-      EXPECT_STREQ(error.what(), c.message);
+      EXPECT_STREQ(error.what(), message);
     }
     EXPECT_EQ(CNode::s_live, live) << "the nodes made so far are destroyed";
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rejects(c.entries, c.message);
   }
+  // A signed depth below 0 is named as it was given, not as the size_t it would become.
+  using CSignedEntry = std::pair<int, std::string>;
+  rejects(std::vector<CSignedEntry>{{-1, "n0"}}, "Unflatten: entry 0 has depth -1: a depth is never negative");
+  rejects(std::vector<CSignedEntry>{{0, "n0"}, {1, "n1"}, {-1, "n2"}},
+          "Unflatten: entry 2 has depth -1: a depth is never negative");
   // An exception of make's own leaves the same way.
   const std::vector<CEntry> entries = {{0, "n0"}, {1, "n1"}, {2, "n2"}, {1, "n3"}};
   const int live = CNode::s_live;

@@ -50,7 +50,8 @@ constexpr bool IsForwardIteratorOf =
     std::is_same_v<typename std::iterator_traits<I>::difference_type, std::ptrdiff_t> &&
     std::is_same_v<typename std::iterator_traits<I>::iterator_category, std::input_iterator_tag>;
 
-// The child iterators go both ways, and claim it to the legacy algorithms too.
+// The child iterators and the pre-, post- and full-order walks go both ways, and claim it to
+// the legacy algorithms too.
 template <class I, class TValue>
 constexpr bool IsBidirectionalIteratorOf =
     std::bidirectional_iterator<I> && std::is_same_v<std::iter_value_t<I>, TValue> &&
@@ -63,20 +64,21 @@ constexpr bool ConvertsOneWay =
 
 static_assert(IsBidirectionalIteratorOf<CNode::iterator, CNode*>);
 static_assert(IsBidirectionalIteratorOf<CNode::const_iterator, const CNode*>);
-static_assert(IsForwardIteratorOf<CNode::deep_iterator, CNode*>);
-static_assert(IsForwardIteratorOf<CNode::postorder_iterator, CNode*>);
-static_assert(IsForwardIteratorOf<CNode::const_postorder_iterator, const CNode*>);
+static_assert(IsBidirectionalIteratorOf<CNode::deep_iterator, CNode*>);
+static_assert(IsBidirectionalIteratorOf<CNode::postorder_iterator, CNode*>);
+static_assert(IsBidirectionalIteratorOf<CNode::const_postorder_iterator, const CNode*>);
 static_assert(IsForwardIteratorOf<CNode::inorder_iterator, CNode*>);
 static_assert(IsForwardIteratorOf<CNode::const_inorder_iterator, const CNode*>);
 static_assert(IsForwardIteratorOf<CNode::breadth_first_iterator, CNode*>);
 static_assert(IsForwardIteratorOf<CNode::const_breadth_first_iterator, const CNode*>);
 // The full-order element comes as a const value, so that `auto&` binds it as well.
-static_assert(std::forward_iterator<CNode::fullorder_iterator> &&
+static_assert(std::bidirectional_iterator<CNode::fullorder_iterator> &&
+              std::bidirectional_iterator<CNode::const_fullorder_iterator> &&
               std::is_same_v<std::iter_reference_t<CNode::const_fullorder_iterator>,
                              const Types::Detail::CFullorderElement<const CNode>> &&
               std::is_same_v<std::iter_value_t<CNode::const_fullorder_iterator>,
                              Types::Detail::CFullorderElement<const CNode>>);
-static_assert(IsForwardIteratorOf<CNode::const_deep_iterator, const CNode*>);
+static_assert(IsBidirectionalIteratorOf<CNode::const_deep_iterator, const CNode*>);
 static_assert(IsForwardIteratorOf<CNode::typed_iterator<CNodeA>, CNodeA*>);
 static_assert(IsForwardIteratorOf<CNode::const_typed_iterator<CNodeA>, const CNodeA*>);
 static_assert(IsForwardIteratorOf<CNode::typed_deep_iterator<CNodeA>, CNodeA*>);
@@ -144,6 +146,16 @@ static_assert(IsForwardRangeOf<decltype(std::declval<CNode&>().postorder_subtree
 static_assert(IsForwardRangeOf<decltype(std::declval<const CNode&>().inorder_subtree()), const CNode*>);
 static_assert(IsForwardRangeOf<decltype(std::declval<const CNode&>().breadth_first()), const CNode*>);
 static_assert(std::ranges::borrowed_range<decltype(std::declval<CNode&>().fullorder_subtree())>);
+// The pre-, post- and full-order ranges end where --end() finds the last element, so that
+// std::views::reverse walks them backwards.
+template <class R>
+constexpr bool IsReversible = std::ranges::bidirectional_range<R> && std::ranges::common_range<R>;
+static_assert(IsReversible<decltype(std::declval<CNode&>().subtree())> &&
+              IsReversible<decltype(std::declval<const CNode&>().subtree())>);
+static_assert(IsReversible<decltype(std::declval<CNode&>().postorder_subtree())> &&
+              IsReversible<decltype(std::declval<const CNode&>().postorder_subtree())>);
+static_assert(IsReversible<decltype(std::declval<CNode&>().fullorder_subtree())> &&
+              IsReversible<decltype(std::declval<const CNode&>().fullorder_subtree())>);
 static_assert(std::ranges::bidirectional_range<decltype(std::declval<CNode&>().children())> &&
               std::ranges::sized_range<decltype(std::declval<const CNode&>().children())>);
 static_assert(IsForwardRangeOf<decltype(std::declval<CNode&>().leaves()), CNode*>);
@@ -215,6 +227,62 @@ TEST(IteratorConcepts, PostIncrementOfTheFullOrderAndBreadthFirstWalks) {
   EXPECT_EQ((*level++)->m_label, 0);
   EXPECT_EQ((*level++)->m_label, 1);
   EXPECT_EQ((*level)->m_label, 2);
+}
+
+namespace {
+
+// `it++` yields the position before the step and leaves `it` where `++it` would.
+template <class TIterator>
+void ExpectPostIncrementSteps(TIterator it, const char* walk) {
+  SCOPED_TRACE(walk);
+  const TIterator before = it;
+  const TIterator old = it++;
+  EXPECT_TRUE(old == before);
+  EXPECT_TRUE(it == std::next(before));
+  EXPECT_FALSE(it == before);
+}
+
+}  // namespace
+
+// Every walk's post-increment, each form: the same step as the pre-increment, and the
+// position before it.
+TEST(IteratorConcepts, PostIncrementOfEveryWalkStepsAsThePreIncrementDoes) {
+  auto tree = Parse(TestTree::kDemoShape);
+  CNode& head = *tree;
+  const CNode& constHead = head;
+  ExpectPostIncrementSteps(head.begin(), "children");
+  ExpectPostIncrementSteps(head.subtree().begin(), "pre-order");
+  ExpectPostIncrementSteps(constHead.postorder_subtree().begin(), "post-order");
+  ExpectPostIncrementSteps(head.inorder_subtree().begin(), "in-order");
+  ExpectPostIncrementSteps(constHead.fullorder_subtree().begin(), "full order");
+  ExpectPostIncrementSteps(head.breadth_first().begin(), "breadth first");
+  ExpectPostIncrementSteps(head.typed_children<CNodeA>().begin(), "typed children");
+  ExpectPostIncrementSteps(constHead.typed_subtree<CNodeA>().begin(), "typed subtree");
+  ExpectPostIncrementSteps(head.subtree_with_depth().begin(), "with depth");
+  ExpectPostIncrementSteps(constHead.fullorder_subtree_with_depth().begin(), "full order with depth");
+  ExpectPostIncrementSteps(head.leaves().begin(), "leaves");
+  ExpectPostIncrementSteps(constHead.level(2).begin(), "level");
+  ExpectPostIncrementSteps(Find(head, 6)->ancestors().begin(), "ancestors");
+  ExpectPostIncrementSteps(std::as_const(*Find(head, 6)).ancestors().begin(), "const ancestors");
+  auto last = head.end();
+  const auto end = last;
+  EXPECT_TRUE(last-- == end);
+  EXPECT_EQ(*last, Find(head, 9));
+}
+
+// A value-initialised element of the walks that yield structs names no node, at depth 0 on
+// the way down.
+TEST(IteratorConcepts, AValueInitialisedElementIsNullAtDepthZeroEntering) {
+  const std::iter_value_t<CNode::depth_iterator> depth{};
+  EXPECT_EQ(depth.node, nullptr);
+  EXPECT_EQ(depth.depth, 0u);
+  const std::iter_value_t<CNode::const_fullorder_depth_iterator> passWithDepth{};
+  EXPECT_EQ(passWithDepth.node, nullptr);
+  EXPECT_FALSE(passWithDepth.leaving);
+  EXPECT_EQ(passWithDepth.depth, 0u);
+  const std::iter_value_t<CNode::fullorder_iterator> pass{};
+  EXPECT_EQ(pass.node, nullptr);
+  EXPECT_FALSE(pass.leaving);
 }
 
 // A walk converted to its const form half way keeps everything it walks by: the bound of its

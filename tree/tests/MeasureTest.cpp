@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Ancestors, the k-th child, the size of a subtree, ancestry and the lowest common ancestor.
+// Ancestors, the k-th child, a node's index and its path, the size and the height of a
+// subtree, ancestry and the lowest common ancestor.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 
 #include "tree/CommonAncestor.h"
 #include "tree/GenericTree.h"
+#include "tree/Path.h"
 #include "tree/tests/DemoShape.h"
 #include "tree/tests/TestTree.h"
 
@@ -68,6 +70,64 @@ TEST_F(DemoShape, GetSubtreeSizeCountsTheNodeAndEverythingBelowIt) {
   for (const auto& c : cases) {
     EXPECT_EQ(ConstAt(c.node).GetSubtreeSize(), c.size) << c.node;
   }
+}
+
+TEST_F(DemoShape, GetIndexIsThePositionAmongTheSiblings) {
+  const struct {
+    int node;
+    std::size_t index;
+  } cases[] = {{0, 0}, {1, 0}, {2, 1}, {8, 2}, {9, 3}, {3, 0}, {4, 1}, {5, 0}, {6, 1}, {7, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.node);
+    EXPECT_EQ(ConstAt(c.node).GetIndex(), c.index);
+    if (c.node != 0) {
+      EXPECT_EQ(At(c.node).GetParent()->GetChild(c.index), &At(c.node));
+    }
+  }
+}
+
+TEST_F(DemoShape, GetHeightCountsTheLevelsBelowTheNode) {
+  const auto chain = TestTree::Parse("n0(n1(n2) n3(n4 n5(n6(n7))) n8)");
+  const struct {
+    const CNode* node;
+    std::size_t height;
+  } cases[] = {
+      {&ConstAt(0), 2}, {&ConstAt(1), 1}, {&ConstAt(2), 1}, {&ConstAt(3), 0}, {&ConstAt(9), 0},
+      {chain.get(), 4},  // its deepest leaf under a later child, the first child's shallower
+      {TestTree::Find(*chain, 3), 3},
+      {TestTree::Find(*chain, 8), 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.node->GetHeight(), c.height) << c.node->m_label;
+  }
+}
+
+// The path is the index at each level from the root down, and leads back to the node.
+TEST_F(DemoShape, PathOfAndNodeAtAreEachOthersInverse) {
+  using P = std::vector<std::size_t>;
+  const struct {
+    int node;
+    P path;
+  } cases[] = {{0, {}}, {1, {0}}, {9, {3}}, {4, {0, 1}}, {6, {1, 1}}, {7, {1, 2}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.node);
+    EXPECT_EQ(Types::PathOf(ConstAt(c.node)), c.path);
+    EXPECT_EQ(Types::NodeAt(At(0), c.path), &At(c.node));
+    EXPECT_EQ(Types::NodeAt(ConstAt(0), c.path), &ConstAt(c.node));
+  }
+  for (CNode* node : At(0).subtree()) {
+    EXPECT_EQ(Types::NodeAt(At(0), Types::PathOf(*node)), node);
+  }
+  EXPECT_EQ(Types::PathOf(At(5)), (P{1, 0})) << "from its own root, the tree's";
+  EXPECT_EQ(Types::NodeAt(At(2), {1}), &At(6)) << "from any node, below it";
+  EXPECT_EQ(Types::NodeAt(ConstAt(0), {1, 2}), &ConstAt(7));
+  const int steps[] = {0, 1};
+  EXPECT_EQ(Types::NodeAt(At(0), steps), &At(4)) << "any range of integers";
+  // A step that does not exist: past the last child, or below a leaf.
+  EXPECT_EQ(Types::NodeAt(At(0), {4}), nullptr);
+  EXPECT_EQ(Types::NodeAt(At(0), P{1, 3}), nullptr);
+  EXPECT_EQ(Types::NodeAt(ConstAt(0), {0, 0, 0}), nullptr);
+  EXPECT_EQ(Types::NodeAt(At(0), {9, 0}), nullptr) << "nothing read past the missing step";
 }
 
 TEST_F(DemoShape, IsAncestorOfAsksForAProperAncestor) {

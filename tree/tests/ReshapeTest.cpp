@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Erasing by pointer, emplacing at a position, replacing, wrapping, unwrapping and moving a
-// range of children, and what each keeps valid.
+// Erasing by pointer, emplacing at a position, replacing, wrapping, unwrapping, moving a
+// range of children and swapping two subtrees, and what each keeps valid.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tree/GenericTree.h"
+#include "tree/Swap.h"
 #include "tree/tests/TestTree.h"
 
 using TestTree::CNode;
@@ -52,6 +53,24 @@ bool LinksHold(const CNode& root) {
   }
   return true;
 }
+
+// Two trees for an edit across them: the labels from 10 on are the other tree's.
+struct CTwoTrees {
+  CTwoTrees(const char* tree, const char* other) : m_tree(Parse(tree)), m_other(Parse(other)) {}
+
+  CNode& In(int label) const { return *Find(label >= 10 ? *m_other : *m_tree, label); }
+
+  // After the edit: both trees as written, linked both ways, and as many nodes as `live`.
+  void Expect(const char* tree, const char* other, int live) const {
+    EXPECT_EQ(Describe(*m_tree), tree);
+    EXPECT_EQ(Describe(*m_other), other);
+    EXPECT_EQ(CNode::s_live, live) << "nothing copied or destroyed";
+    EXPECT_TRUE(LinksHold(*m_tree) && LinksHold(*m_other));
+  }
+
+  std::unique_ptr<CNode> m_tree;
+  std::unique_ptr<CNode> m_other;
+};
 
 }  // namespace
 
@@ -219,19 +238,14 @@ TEST(Reshape, MoveChildrenRelinksARangeWithoutCopying) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto tree = Parse("n0(a1 b2 a3(n5) a4)");
-    auto other = Parse("n10(n11)");
-    const auto in = [&](int label) { return label >= 10 ? Find(*other, label) : Find(*tree, label); };
-    CNode& from = *in(c.from);
-    CNode& to = *in(c.to);
+    const CTwoTrees trees("n0(a1 b2 a3(n5) a4)", "n10(n11)");
+    CNode& from = trees.In(c.from);
+    CNode& to = trees.In(c.to);
     const int live = CNode::s_live;
     const auto first = At(from, c.first);
     const std::vector<int> moved = Labels(first, At(from, c.last));
     to.MoveChildren(At(to, c.before), first, At(from, c.last));
-    EXPECT_EQ(Describe(*tree), c.tree);
-    EXPECT_EQ(Describe(*other), c.other);
-    EXPECT_EQ(CNode::s_live, live) << "nothing copied or destroyed";
-    EXPECT_TRUE(LinksHold(*tree) && LinksHold(*other));
+    trees.Expect(c.tree, c.other, live);
     if (!moved.empty()) {
       CNode* const firstMoved = *first;
       EXPECT_EQ(firstMoved->m_label, moved.front()) << "an iterator to a moved child stays on it";
@@ -241,4 +255,53 @@ TEST(Reshape, MoveChildrenRelinksARangeWithoutCopying) {
           << "the range keeps its order in its new place";
     }
   }
+}
+
+// Two nodes trade places with their subtrees: next to each other either way round, apart in
+// one list, at different depths of one tree, in two trees, and a node with itself.
+TEST(Reshape, SwapSubtreesTradesThePlacesOfTwoNodes) {
+  const struct {
+    const char* name;
+    int a, b;
+    const char* tree;  // and, below, the other tree
+    const char* other;
+  } cases[] = {
+      {"neighbours", 3, 4, "n0(a1(n4 n3) b2(n5 n6 n7) n8)", "n10(n11 n12)"},
+      {"neighbours, the later one first", 4, 3, "n0(a1(n4 n3) b2(n5 n6 n7) n8)", "n10(n11 n12)"},
+      {"apart in one list", 5, 7, "n0(a1(n3 n4) b2(n7 n6 n5) n8)", "n10(n11 n12)"},
+      {"the first and the last child", 8, 1, "n0(n8 b2(n5 n6 n7) a1(n3 n4))", "n10(n11 n12)"},
+      {"cousins", 3, 6, "n0(a1(n6 n4) b2(n5 n3 n7) n8)", "n10(n11 n12)"},
+      {"at different depths", 1, 6, "n0(n6 b2(n5 a1(n3 n4) n7) n8)", "n10(n11 n12)"},
+      {"in two trees", 4, 12, "n0(a1(n3 n12) b2(n5 n6 n7) n8)", "n10(n11 n4)"},
+      {"a subtree for a leaf of another tree", 11, 2, "n0(a1(n3 n4) n11 n8)", "n10(b2(n5 n6 n7) n12)"},
+      {"a node with itself: nothing", 2, 2, "n0(a1(n3 n4) b2(n5 n6 n7) n8)", "n10(n11 n12)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CTwoTrees trees("n0(a1(n3 n4) b2(n5 n6 n7) n8)", "n10(n11 n12)");
+    CNode& a = trees.In(c.a);
+    CNode& b = trees.In(c.b);
+    CNode* const parentOfA = a.GetParent();
+    CNode* const parentOfB = b.GetParent();
+    const auto onA = parentOfA->PositionOf(&a);
+    const int live = CNode::s_live;
+    Types::SwapSubtrees(a, b);
+    trees.Expect(c.tree, c.other, live);
+    EXPECT_EQ(a.GetParent(), parentOfB);
+    EXPECT_EQ(b.GetParent(), parentOfA);
+    EXPECT_EQ(*onA, &a) << "an iterator to a swapped node stays on it";
+  }
+}
+
+// A walk standing below a swapped node goes on from that node's new place.
+TEST(Reshape, AWalkBelowASwappedNodeGoesOnFromItsNewPlace) {
+  auto tree = Parse("n0(a1(n3 n4) b2(n5 n6 n7) n8)");
+  std::vector<int> labels;
+  for (CNode* node : tree->subtree()) {
+    labels.push_back(node->m_label);
+    if (node->m_label == 3) {
+      Types::SwapSubtrees(*Find(*tree, 1), *Find(*tree, 6));  // n0(n6 b2(n5 a1(n3 n4) n7) n8)
+    }
+  }
+  EXPECT_EQ(labels, (std::vector<int>{0, 1, 3, 4, 7, 8}));
 }

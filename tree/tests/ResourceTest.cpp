@@ -2,7 +2,7 @@
 // Trees in a memory resource: every node made, copied or added comes from the resource and
 // goes back to it, whichever tree it is in by then; nothing from the global heap, nothing left
 // behind when an allocation fails; an arena dropped whole. This binary counts the global
-// operator new, to see that the nodes do not come from it.
+// operator new (GlobalNewCount.h), to see that the nodes do not come from it.
 
 #include <gtest/gtest.h>
 
@@ -22,99 +22,30 @@
 #include "tree/GenericTree.h"
 #include "tree/Resource.h"
 #include "tree/tests/CountingResource.h"
+#include "tree/tests/GlobalNewCount.h"
+#include "tree/tests/ResourceNodes.h"
 #include "tree/tests/SmallStack.h"
 
 namespace {
 
-std::size_t g_globalNews = 0;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  ++g_globalNews;
-  if (void* storage = std::malloc(size == 0 ? 1 : size)) {
-    return storage;
-  }
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, std::align_val_t alignment) {
-  ++g_globalNews;
-  const auto align = static_cast<std::size_t>(alignment);
-  if (void* storage = std::aligned_alloc(align, (size + align - 1) / align * align)) {
-    return storage;
-  }
-  throw std::bad_alloc();
-}
-void operator delete(void* storage) noexcept { std::free(storage); }
-void operator delete(void* storage, std::size_t) noexcept { std::free(storage); }
-void operator delete(void* storage, std::align_val_t) noexcept { std::free(storage); }
-void operator delete(void* storage, std::size_t, std::align_val_t) noexcept { std::free(storage); }
-
-namespace {
-
 using TestTree::CCountingResource;
+using TestTree::GlobalNews;
 
-class CItem : public Types::CGenericTree<CItem> {
- public:
-  explicit CItem(int label) : m_label(label) {}
-  CItem(const CItem&) = default;
-  virtual ~CItem() { ++s_destroyed; }
-  CItem* Clone() const override { return new CItem(*this); }
-  int m_label;
-  static inline int s_destroyed = 0;
-};
-
-// Aligned to more than a plain new-expression gives.
-class CAligned : public CItem {
- public:
-  using CItem::CItem;
-  CItem* Clone() const override { return new CAligned(*this); }
-  alignas(64) unsigned char m_block[64] = {};
-};
-
-// A class with an allocator of its own, which the tree leaves it.
-class COwnStorage : public CItem {
- public:
-  using CItem::CItem;
-  CItem* Clone() const override { return new COwnStorage(*this); }
-  static void* operator new(std::size_t size) { return ::operator new(size); }
-  static void operator delete(void* storage) noexcept { ::operator delete(storage); }
-};
-
-class CThrows : public CItem {
- public:
-  explicit CThrows(int label) : CItem(label) { throw std::runtime_error("constructor failed"); }
-};
-
-// 0(1(3 4) 2(5)), every node made in `resource` through the tree: a root, then EmplaceChild.
-std::unique_ptr<CItem> Build(std::pmr::memory_resource& resource) {
-  auto root = Types::MakeNode<CItem>(resource, 0);
-  CItem& one = root->EmplaceChild(1);
-  CItem& two = root->EmplaceChild<CAligned>(2);
-  one.EmplaceChild(3);
-  one.EmplaceChild(4);
-  two.EmplaceChild(5);
-  return root;
-}
-
-std::string Describe(const CItem& node) {
-  std::string text = std::to_string(node.m_label);
-  const char* separator = "(";
-  for (const CItem* child : node.children()) {
-    text += separator + Describe(*child);
-    separator = " ";
-  }
-  return node.IsLeaf() ? text : text + ")";
-}
+using TestTree::Build;
+using TestTree::CAligned;
+using TestTree::CItem;
+using TestTree::COwnStorage;
+using TestTree::CThrows;
+using TestTree::Describe;
 
 }  // namespace
 
 TEST(Resource, EveryNodeOfABuiltTreeComesFromItsResourceAndGoesBackToIt) {
   CCountingResource resource;
   const int destroyed = CItem::s_destroyed;
-  const std::size_t news = g_globalNews;
+  const std::size_t news = GlobalNews();
   auto tree = Build(resource);
-  EXPECT_EQ(g_globalNews, news) << "nothing from the global heap";
+  EXPECT_EQ(GlobalNews(), news) << "nothing from the global heap";
   EXPECT_EQ(resource.Live(), 6u);
   for (const CItem* node : std::as_const(*tree).subtree()) {
     EXPECT_EQ(Types::ResourceOf(*node), &resource);
@@ -142,9 +73,9 @@ TEST(Resource, EachNodeKeepsItsOwnStorageWhereverItGoes) {
   std::unique_ptr<CItem> detached = second->DetachChild(second->GetFirstChild());
   detached.reset();
   EXPECT_EQ(b.Live(), 3u) << "b's own 1(3 4) went back to b";
-  const std::size_t news = g_globalNews;
+  const std::size_t news = GlobalNews();
   first->AddChild(new CItem(9));
-  EXPECT_EQ(g_globalNews, news + 1);
+  EXPECT_EQ(GlobalNews(), news + 1);
   EXPECT_EQ(Types::ResourceOf(*first->GetLastChild()), nullptr) << "made by new: on the heap";
   COwnStorage& own = first->EmplaceChild<COwnStorage>(8);
   EXPECT_EQ(Types::ResourceOf(own), nullptr) << "a class with its own operator new keeps it";
@@ -162,13 +93,13 @@ TEST(Resource, ACopyGoesWhereItsSourceLivesOrWhereTheCallerSays) {
   CCountingResource a;
   CCountingResource b;
   const auto tree = Build(a);
-  std::size_t news = g_globalNews;
+  std::size_t news = GlobalNews();
   const auto same = Types::CloneUnique(*tree);
-  EXPECT_EQ(g_globalNews, news);
+  EXPECT_EQ(GlobalNews(), news);
   EXPECT_EQ(a.Live(), 12u);
   const auto named = Types::CloneUnique(*tree->GetFirstChild(), &b);
   EXPECT_EQ(b.Live(), 3u);
-  EXPECT_EQ(g_globalNews, news);
+  EXPECT_EQ(GlobalNews(), news);
   for (const auto* copy : {same.get(), named.get()}) {
     for (const CItem* node : copy->subtree()) {
       EXPECT_EQ(Types::ResourceOf(*node), copy == same.get() ? &a : &b);
@@ -178,17 +109,17 @@ TEST(Resource, ACopyGoesWhereItsSourceLivesOrWhereTheCallerSays) {
   EXPECT_NE(dynamic_cast<const CAligned*>(same->GetLastChild()), nullptr) << "each copy of its own class";
   const auto toHeap = Types::CloneUnique(*tree, nullptr);
   std::unique_ptr<CItem> direct(tree->Clone());
-  EXPECT_EQ(g_globalNews, news + 12);
+  EXPECT_EQ(GlobalNews(), news + 12);
   for (const auto* copy : {toHeap.get(), direct.get()}) {
     for (const CItem* node : copy->subtree()) {
       EXPECT_EQ(Types::ResourceOf(*node), nullptr);
     }
   }
-  news = g_globalNews;
+  news = GlobalNews();
   const auto heapTree = std::make_unique<CItem>(7);
   heapTree->EmplaceChild(8);
   const auto heapCopy = Types::CloneUnique(*heapTree);
-  EXPECT_EQ(g_globalNews, news + 4) << "a heap node's copy is on the heap";
+  EXPECT_EQ(GlobalNews(), news + 4) << "a heap node's copy is on the heap";
 }
 
 // The resource fails at each allocation of a copy in turn: the copy throws, everything it
@@ -281,7 +212,7 @@ class COwner : public COwnerBase, public Types::CGenericTree<COwner> {
 TEST(Resource, NodesDeletedByABaseDestroyedAfterTheTreePartGoBackWhereTheyCameFrom) {
   CCountingResource owners;
   CCountingResource owned;
-  const std::size_t news = g_globalNews;
+  const std::size_t news = GlobalNews();
   {
     auto root = Types::MakeNode<COwner>(owners);
     COwner& child = root->EmplaceChild();
@@ -294,7 +225,7 @@ TEST(Resource, NodesDeletedByABaseDestroyedAfterTheTreePartGoBackWhereTheyCameFr
   EXPECT_EQ(owners.Live(), 0u);
   EXPECT_EQ(owned.Live(), 0u);
   EXPECT_EQ(owners.m_liveBytes + owned.m_liveBytes, 0u);
-  EXPECT_EQ(g_globalNews, news) << "nothing from the global heap";
+  EXPECT_EQ(GlobalNews(), news) << "nothing from the global heap";
 }
 
 // An arena's tree given up whole: no destructor runs and the arena takes the memory back.

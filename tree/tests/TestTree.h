@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tree/GenericTree.h"
+#include "tree/tests/Notation.h"
 
 // The class's own operator new and delete pair up, but once both are inlined g++ sees
 // ::operator new's pointer reach CNode::operator delete and reports a mismatch.
@@ -88,35 +89,15 @@ class CNodeB : public CNode {
   }
 };
 
-namespace Detail {
-
-inline std::unique_ptr<CNode> ParseNode(std::string_view& text) {
-  const char kind = text.front();
-  text.remove_prefix(1);
-  int label = 0;
-  while (!text.empty() && std::isdigit(static_cast<unsigned char>(text.front()))) {
-    label = label * 10 + (text.front() - '0');
-    text.remove_prefix(1);
-  }
-  std::unique_ptr<CNode> node;
-  switch (kind) {
-    case 'a': node = std::make_unique<CNodeA>(label); break;
-    case 'b': node = std::make_unique<CNodeB>(label); break;
-    default: assert(kind == 'n'); node = std::make_unique<CNode>(label); break;
-  }
-  if (!text.empty() && text.front() == '(') {
-    do {
-      text.remove_prefix(1);  // '(' or ' '
-      node->AddChild(ParseNode(text));
-    } while (text.front() == ' ');
-    text.remove_prefix(1);  // ')'
-  }
-  return node;
+inline std::unique_ptr<CNode> Parse(std::string_view text) {
+  return ParseWith(text, [](char kind, int label) -> std::unique_ptr<CNode> {
+    switch (kind) {
+      case 'a': return std::make_unique<CNodeA>(label);
+      case 'b': return std::make_unique<CNodeB>(label);
+      default: assert(kind == 'n'); return std::make_unique<CNode>(label);
+    }
+  });
 }
-
-}  // namespace Detail
-
-inline std::unique_ptr<CNode> Parse(std::string_view text) { return Detail::ParseNode(text); }
 
 // The labels of what a walk yields, in order.
 template <class TIterator>

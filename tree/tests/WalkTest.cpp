@@ -185,7 +185,9 @@ TEST(WalkOrders, AWalkBelowADetachedNodeFinishesItsSubtreeAndEnds) {
   };
   const auto name = [](const CNode* node) { return std::to_string(node->m_label); };
   const auto pass = [](const auto& element) {
-    return (element.leaving ? "-" : "+") + std::to_string(element.node->m_label);
+    // Not "-" + std::string: inlined at -O3, that makes g++ 12 warn of an overlapping copy
+    // that cannot happen (-Wrestrict, GCC bug 105329).
+    return std::string(element.leaving ? "-" : "+").append(std::to_string(element.node->m_label));
   };
   using S = std::vector<std::string>;
   EXPECT_EQ(walk([](CNode& n) { return n.subtree(); }, name, "3"), (S{"0", "1", "3", "4"}));

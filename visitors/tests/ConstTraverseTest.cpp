@@ -125,6 +125,11 @@ class CBothNode : public Types::CGenericTree<CBothNode> {
 
 class CBothWalker : public CVisitedVisitor, public Types::CVisitorTopToBottom<CBothWalker, CBothNode> {};
 
+class CBothDerived : public CBothNode {
+ public:
+  CBothNode* Clone() const override { return new CBothDerived(*this); }
+};
+
 }  // namespace
 
 TEST(ConstTraverse, TheConstPassCallsTheConstAcceptAndTheMutablePassTheOther) {
@@ -133,6 +138,14 @@ TEST(ConstTraverse, TheConstPassCallsTheConstAcceptAndTheMutablePassTheOther) {
   CBothWalker walker;
   walker.Traverse(&root);
   walker.Traverse(&std::as_const(root));
+  EXPECT_EQ(walker.m_calls, "mmcc");
+  // A mutable pointer to a derived class takes the mutable pass, though the const pass's
+  // template would take it without a conversion.
+  CBothDerived derived;
+  derived.AddChild(new CBothNode);
+  walker.m_calls.clear();
+  walker.Traverse(&derived);
+  walker.Traverse(&std::as_const(derived));
   EXPECT_EQ(walker.m_calls, "mmcc");
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Random forests against a plain model: every walk from every node, in every form, and every
-// strategy must yield what recursive walks over the model's child vectors yield.
+// strategy must yield what recursive walks over the model's child vectors yield. The forests
+// are of the demo's classes, whose typed walks match by dynamic_cast, and of classes that
+// declare classof, matched by it.
 
 #include <gtest/gtest.h>
 
@@ -10,12 +12,23 @@
 #include <random>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "nodes/Nodes.h"
+#include "tree/CloneUnique.h"
+#include "tree/CommonAncestor.h"
+#include "tree/Compare.h"
+#include "tree/Flatten.h"
 #include "tree/GenericTree.h"
+#include "tree/Kinds.h"
+#include "tree/Path.h"
+#include "tree/SortSubtree.h"
+#include "tree/Swap.h"
+#include "tree/tests/KindTree.h"
 #if GENERICTREE_PMR
 #include "tree/Resource.h"
 #include "tree/tests/CountingResource.h"
@@ -27,10 +40,11 @@
 namespace {
 
 // The model: nodes by index, each with its class and its children's indices.
+template <class TNode>
 struct CModel {
   struct CEntry {
-    CNodeBase* node;
-    char kind;  // 'b', '1' or '2'
+    TNode* node;
+    char kind;  // one of the classes' kinds
     int parent = -1;
     std::vector<int> children;
     bool alive = true;
@@ -90,6 +104,21 @@ struct CModel {
     out.emplace_back(i, depth);
     for (int child : entries[i].children) PreOrderWithDepth(child, depth + 1, out);
   }
+  // The levels below i: 0 for a leaf.
+  std::size_t Height(int i) const {
+    std::size_t height = 0;
+    for (int child : entries[i].children) height = std::max(height, Height(child) + 1);
+    return height;
+  }
+  // The indices of the children taken from i's root down to i.
+  std::vector<std::size_t> Path(int i) const {
+    std::vector<std::size_t> path;
+    for (int up = i; entries[up].parent >= 0; up = entries[up].parent) {
+      const std::vector<int>& siblings = entries[entries[up].parent].children;
+      path.insert(path.begin(), static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), up) - siblings.begin()));
+    }
+    return path;
+  }
   std::vector<int> Ancestors(int i) const {
     std::vector<int> up;
     for (int p = entries[i].parent; p >= 0; p = entries[p].parent) up.push_back(p);
@@ -137,34 +166,71 @@ struct CModel {
   }
 };
 
-// A new root of the class `kind` names, in `resource` (null: on the heap).
-std::unique_ptr<CNodeBase> Make(char kind, [[maybe_unused]] Types::Detail::CMemoryResource* resource) {
-#if GENERICTREE_PMR
-  if (resource != nullptr) {
+// The demo's classes, matched by dynamic_cast: 'b' CNodeBase, '1' CNodeDerived1, '2'
+// CNodeDerived2.
+struct CDemoClasses {
+  using node = CNodeBase;
+  static constexpr std::string_view kKinds = "b12";
+  static constexpr bool kVisitable = true;  // the strategies walk them too
+
+  // call(std::type_identity<the class of kind>{}).
+  template <class TCall>
+  static decltype(auto) WithClass(char kind, TCall call) {
     switch (kind) {
-      case '1': return Types::MakeNode<CNodeDerived1>(*resource);
-      case '2': return Types::MakeNode<CNodeDerived2>(*resource);
-      default: return Types::MakeNode<CNodeBase>(*resource);
+      case '1': return call(std::type_identity<CNodeDerived1>{});
+      case '2': return call(std::type_identity<CNodeDerived2>{});
+      default: return call(std::type_identity<CNodeBase>{});
     }
   }
-#endif
-  switch (kind) {
-    case '1': return std::make_unique<CNodeDerived1>();
-    case '2': return std::make_unique<CNodeDerived2>();
-    default: return std::make_unique<CNodeBase>();
+  // Whether a node of `kind` is one of `wanted`'s class.
+  static bool Matches(char kind, char wanted) { return wanted == 'b' || kind == wanted; }
+};
+
+// Classes that say their kind, matched by classof: 'b' the node class, '1' a class with
+// subclasses (a range of kinds), '3' one of them, '2' a leaf class.
+struct CKindClasses {
+  using node = KindTree::CNode<true>;
+  static constexpr std::string_view kKinds = "b123";
+  static constexpr bool kVisitable = false;
+
+  template <class TCall>
+  static decltype(auto) WithClass(char kind, TCall call) {
+    switch (kind) {
+      case '1': return call(std::type_identity<KindTree::CGroup<true>>{});
+      case '2': return call(std::type_identity<KindTree::CLeaf<true>>{});
+      case '3': return call(std::type_identity<KindTree::CGroupA<true>>{});
+      default: return call(std::type_identity<KindTree::CNode<true>>{});
+    }
   }
+  static bool Matches(char kind, char wanted) { return wanted == 'b' || kind == wanted || (wanted == '1' && kind == '3'); }
+};
+
+// A new root of the class `kind` names, in `resource` (null: on the heap).
+template <class TClasses>
+std::unique_ptr<typename TClasses::node> Make(char kind, [[maybe_unused]] Types::Detail::CMemoryResource* resource) {
+  return TClasses::WithClass(kind, [&](auto type) -> std::unique_ptr<typename TClasses::node> {
+    using U = typename decltype(type)::type;
+#if GENERICTREE_PMR
+    if (resource != nullptr) {
+      return Types::MakeNode<U>(*resource);
+    }
+#endif
+    return std::make_unique<U>();
+  });
 }
 
-bool Matches(char kind, char wanted) { return wanted == 'b' || kind == wanted; }
-
+template <class TClasses>
 class RandomForests : public ::testing::Test {
  protected:
+  using CNode = typename TClasses::node;
+  using CModel = ::CModel<CNode>;
+
   // Owning roots by model index.
-  std::vector<std::unique_ptr<CNodeBase>> m_roots;
+  std::vector<std::unique_ptr<CNode>> m_roots;
   CModel m_model;
   Types::Detail::CMemoryResource* m_resource = nullptr;  // where the forest's nodes live; null: the heap
 
-  int Add(std::unique_ptr<CNodeBase> node, char kind) {
+  int Add(std::unique_ptr<CNode> node, char kind) {
     m_model.entries.push_back({node.get(), kind, -1, {}});
     m_roots.resize(m_model.entries.size());
     m_roots.back() = std::move(node);
@@ -172,7 +238,7 @@ class RandomForests : public ::testing::Test {
   }
 
   // Registers `clone`, checking node by node that it mirrors `source`'s subtree.
-  int RegisterClone(CNodeBase* clone, int source) {
+  int RegisterClone(CNode* clone, int source) {
     m_model.entries.push_back({clone, m_model.entries[source].kind, -1, {}});
     m_roots.resize(m_model.entries.size());
     const int index = static_cast<int>(m_model.entries.size()) - 1;
@@ -188,7 +254,7 @@ class RandomForests : public ::testing::Test {
     return index;
   }
 
-  int IndexOf(const CNodeBase* node) const {
+  int IndexOf(const CNode* node) const {
     for (std::size_t i = 0; i < m_model.entries.size(); ++i) {
       // A live node may have the address of one destroyed before.
       if (m_model.entries[i].alive && m_model.entries[i].node == node) return static_cast<int>(i);
@@ -196,8 +262,8 @@ class RandomForests : public ::testing::Test {
     return -1;
   }
 
-  std::vector<const CNodeBase*> Nodes(const std::vector<int>& indices) const {
-    std::vector<const CNodeBase*> nodes;
+  std::vector<const CNode*> Nodes(const std::vector<int>& indices) const {
+    std::vector<const CNode*> nodes;
     for (int i : indices) nodes.push_back(m_model.entries[i].node);
     return nodes;
   }
@@ -205,34 +271,48 @@ class RandomForests : public ::testing::Test {
   std::vector<int> Filter(const std::vector<int>& indices, char wanted) const {
     std::vector<int> kept;
     for (int i : indices) {
-      if (Matches(m_model.entries[i].kind, wanted)) kept.push_back(i);
+      if (TClasses::Matches(m_model.entries[i].kind, wanted)) kept.push_back(i);
     }
     return kept;
   }
 
   template <class TIterator>
-  static std::vector<const CNodeBase*> Walk(TIterator first, TIterator last) {
-    std::vector<const CNodeBase*> nodes;
+  static std::vector<const CNode*> Walk(TIterator first, TIterator last) {
+    std::vector<const CNode*> nodes;
     for (; first != last; ++first) nodes.push_back(*first);
+    return nodes;
+  }
+  // From `last` back to `first`, by --.
+  template <class TIterator>
+  static std::vector<const CNode*> WalkBack(TIterator first, TIterator last) {
+    std::vector<const CNode*> nodes;
+    while (last != first) nodes.push_back(*--last);
+    return nodes;
+  }
+  static std::vector<const CNode*> Reversed(std::vector<const CNode*> nodes) {
+    std::reverse(nodes.begin(), nodes.end());
     return nodes;
   }
 
   template <class U>
   void CheckTyped(int i, char wanted) {
-    CNodeBase& node = *m_model.entries[i].node;
-    const CNodeBase& constNode = node;
-    const std::vector<const CNodeBase*> children = Nodes(Filter(m_model.entries[i].children, wanted));
+    CNode& node = *m_model.entries[i].node;
+    const CNode& constNode = node;
+    const std::vector<const CNode*> children = Nodes(Filter(m_model.entries[i].children, wanted));
     std::vector<int> preOrder;
     m_model.PreOrder(i, preOrder);
-    const std::vector<const CNodeBase*> subtree = Nodes(Filter(preOrder, wanted));
-    EXPECT_EQ(Walk(node.typed_begin<U>(), node.typed_end<U>()), children);
-    EXPECT_EQ(Walk(constNode.typed_begin<U>(), constNode.typed_end<U>()), children);
-    EXPECT_EQ(Walk(node.typed_deep_begin<U>(), node.typed_deep_end<U>()), subtree);
-    EXPECT_EQ(Walk(constNode.typed_deep_begin<U>(), constNode.typed_deep_end<U>()), subtree);
+    const std::vector<const CNode*> subtree = Nodes(Filter(preOrder, wanted));
+    EXPECT_EQ(Walk(node.template typed_begin<U>(), node.template typed_end<U>()), children);
+    EXPECT_EQ(Walk(constNode.template typed_begin<U>(), constNode.template typed_end<U>()), children);
+    EXPECT_EQ(Walk(node.template typed_deep_begin<U>(), node.template typed_deep_end<U>()), subtree);
+    EXPECT_EQ(Walk(constNode.template typed_deep_begin<U>(), constNode.template typed_deep_end<U>()), subtree);
+    const bool isU = TClasses::Matches(m_model.entries[i].kind, wanted);
+    EXPECT_EQ(Types::IsA<U>(&constNode), isU);
+    EXPECT_EQ(Types::DynCast<U>(&node), isU ? dynamic_cast<U*>(&node) : nullptr);
   }
 
   template <template <class, class> class TStrategy>
-  std::vector<const CNodeBase*> Visit(int i) {
+  std::vector<const CNode*> Visit(int i) {
     CRecorder<TStrategy> recorder;
     recorder.Traverse(m_model.entries[i].node);
     return recorder.m_visited;
@@ -251,7 +331,12 @@ class RandomForests : public ::testing::Test {
     return -1;
   }
 
-  CNodeBase& NodeAt(int i) const { return *m_model.entries[i].node; }
+  CNode& NodeAt(int i) const { return *m_model.entries[i].node; }
+
+  template <class TBelow>
+  static char RandomKind(TBelow& below) {
+    return TClasses::kKinds[static_cast<std::size_t>(below(static_cast<int>(TClasses::kKinds.size())))];
+  }
 
   // A child of `parent` to insert or move before, or -1 for the end.
   template <class TBelow>
@@ -260,14 +345,14 @@ class RandomForests : public ::testing::Test {
     const int at = below(static_cast<int>(children.size()) + 1);
     return at == static_cast<int>(children.size()) ? -1 : children[at];
   }
-  CNodeBase::const_iterator PositionIn(int parent, int before) {
+  typename CNode::const_iterator PositionIn(int parent, int before) {
     return before < 0 ? NodeAt(parent).end() : NodeAt(parent).PositionOf(&NodeAt(before));
   }
 
   // One random edit of node a (and node b) on the forest and on the model alike.
   template <class TBelow>
   void Edit(int choice, int a, int b, TBelow& below) {
-    CModel::CEntry& entryA = m_model.entries[a];
+    typename CModel::CEntry& entryA = m_model.entries[a];
     if (choice < 25) {  // a root a under b, appended or inserted
       if (entryA.parent >= 0 || m_model.Root(b) == a) return;
       const int before = choice < 12 ? -1 : RandomPosition(b, below);
@@ -278,18 +363,23 @@ class RandomForests : public ::testing::Test {
       }
       m_model.Link(a, b, before);
     } else if (choice < 35) {  // a new node built in place under b
-      const char kind = "b12"[below(3)];
-      CNodeBase* node = kind == '1' ? &NodeAt(b).EmplaceChild<CNodeDerived1>()
-                        : kind == '2' ? static_cast<CNodeBase*>(&NodeAt(b).EmplaceChild<CNodeDerived2>())
-                                      : &NodeAt(b).EmplaceChild();
+      const char kind = RandomKind(below);
+      CNode* node = TClasses::WithClass(kind, [&](auto type) -> CNode* {
+        using U = typename decltype(type)::type;
+        if constexpr (std::is_same_v<U, CNode>) {
+          return &NodeAt(b).EmplaceChild();
+        } else {
+          return &NodeAt(b).template EmplaceChild<U>();
+        }
+      });
       m_model.entries.push_back({node, kind, -1, {}});
       m_roots.resize(m_model.entries.size());
       m_model.Link(static_cast<int>(m_model.entries.size()) - 1, b, -1);
     } else if (choice < 45) {  // a copy of a's subtree, a new root
       if (m_model.entries.size() >= 80) return;
       // Into the forest's resource, as CloneUnique copies; Clone() itself makes heap copies.
-      std::unique_ptr<CNodeBase> clone =
-          m_resource != nullptr ? Types::CloneUnique(*entryA.node) : std::unique_ptr<CNodeBase>(entryA.node->Clone());
+      std::unique_ptr<CNode> clone =
+          m_resource != nullptr ? Types::CloneUnique(*entryA.node) : std::unique_ptr<CNode>(entryA.node->Clone());
       const int index = RegisterClone(clone.get(), a);
       m_roots[index] = std::move(clone);
     } else if (choice < 53) {  // a detached, a root again
@@ -298,20 +388,23 @@ class RandomForests : public ::testing::Test {
       m_model.Unlink(a);
     } else if (choice < 61) {  // a erased with its subtree
       if (entryA.parent < 0) return;
-      CNodeBase& parent = NodeAt(entryA.parent);
+      CNode& parent = NodeAt(entryA.parent);
       const auto& siblings = m_model.entries[entryA.parent].children;
       const auto next = std::find(siblings.begin(), siblings.end(), a) + 1;
-      const CNodeBase* expectedNext = next == siblings.end() ? nullptr : m_model.entries[*next].node;
+      const CNode* expectedNext = next == siblings.end() ? nullptr : m_model.entries[*next].node;
       const auto after = parent.EraseChild(parent.PositionOf(entryA.node));
       EXPECT_EQ(after == parent.end() ? nullptr : *after, expectedNext) << "EraseChild returns the next position";
       m_model.Kill(a);
       m_model.Unlink(a);
-    } else if (choice < 67) {  // b's CNodeDerived2 children erased
+    } else if (choice < 67) {  // b's children of class '2' erased
       std::vector<int>& children = m_model.entries[b].children;
-      const auto kept = std::stable_partition(children.begin(), children.end(), [&](int c) { return m_model.entries[c].kind != '2'; });
+      const auto kept = std::stable_partition(children.begin(), children.end(),
+                                              [&](int c) { return !TClasses::Matches(m_model.entries[c].kind, '2'); });
       const auto erasedCount = static_cast<std::size_t>(children.end() - kept);
-      EXPECT_EQ(NodeAt(b).EraseChildrenIf([](const CNodeBase* c) { return dynamic_cast<const CNodeDerived2*>(c) != nullptr; }),
-                erasedCount);
+      const std::size_t erased = TClasses::WithClass('2', [&](auto type) {
+        return NodeAt(b).EraseChildrenIf([](const CNode* c) { return Types::IsA<typename decltype(type)::type>(c); });
+      });
+      EXPECT_EQ(erased, erasedCount);
       for (auto it = kept; it != children.end(); ++it) m_model.Kill(*it);
       for (auto it = kept; it != children.end(); ++it) m_model.entries[*it].parent = -1;
       children.erase(kept, children.end());
@@ -323,11 +416,26 @@ class RandomForests : public ::testing::Test {
         m_model.Unlink(a);
         m_model.Link(a, b, before);
       }
-    } else if (choice < 89) {  // b's children sorted by class name, stably
-      auto byName = [](const CNodeBase* x, const CNodeBase* y) { return x->GetName() < y->GetName(); };
-      NodeAt(b).SortChildren(byName);
+    } else if (choice < 89) {  // b's children, a range of them, or every level below b, sorted by class name, stably
+      auto byName = [](const CNode* x, const CNode* y) { return x->GetName() < y->GetName(); };
       std::vector<int>& children = m_model.entries[b].children;
-      std::stable_sort(children.begin(), children.end(), [&](int x, int y) { return byName(m_model.entries[x].node, m_model.entries[y].node); });
+      const auto modelOrder = [&](int x, int y) { return byName(m_model.entries[x].node, m_model.entries[y].node); };
+      if (choice < 85) {
+        NodeAt(b).SortChildren(byName);
+        std::stable_sort(children.begin(), children.end(), modelOrder);
+      } else if (choice == 88) {  // every level of b's subtree
+        Types::SortSubtree(NodeAt(b), byName);
+        std::vector<int> subtree;
+        m_model.PreOrder(b, subtree);
+        for (int node : subtree) {
+          std::stable_sort(m_model.entries[node].children.begin(), m_model.entries[node].children.end(), modelOrder);
+        }
+      } else {
+        const auto [first, last] = RandomRange(b, below);
+        NodeAt(b).SortChildren(ChildPosition(b, first), ChildPosition(b, last), byName);
+        std::stable_sort(children.begin() + static_cast<std::ptrdiff_t>(first), children.begin() + static_cast<std::ptrdiff_t>(last),
+                         modelOrder);
+      }
     } else if (choice < 93) {  // b's children all erased
       NodeAt(b).ClearChildren();
       for (int child : m_model.entries[b].children) {
@@ -345,17 +453,17 @@ class RandomForests : public ::testing::Test {
   // Every live node's parent, children and neighbours, as the model has them.
   void CheckStructure() {
     for (int i = 0; i < static_cast<int>(m_model.entries.size()); ++i) {
-      const CModel::CEntry& entry = m_model.entries[i];
+      const typename CModel::CEntry& entry = m_model.entries[i];
       if (!entry.alive) continue;
       SCOPED_TRACE("node " + std::to_string(i));
-      const CNodeBase* parent = entry.parent < 0 ? nullptr : m_model.entries[entry.parent].node;
+      const CNode* parent = entry.parent < 0 ? nullptr : m_model.entries[entry.parent].node;
       ASSERT_EQ(entry.node->GetParent(), parent);
 #if GENERICTREE_PMR
       ASSERT_EQ(Types::ResourceOf(*entry.node), m_resource) << "every node where the forest's are";
 #endif
       ASSERT_EQ(Walk(entry.node->begin(), entry.node->end()), Nodes(entry.children));
-      const CNodeBase* previous = nullptr;
-      for (const CNodeBase* child : std::as_const(*entry.node).children()) {
+      const CNode* previous = nullptr;
+      for (const CNode* child : std::as_const(*entry.node).children()) {
         ASSERT_EQ(child->GetPrevSibling(), previous);
         previous = child;
       }
@@ -365,10 +473,10 @@ class RandomForests : public ::testing::Test {
 
   void CheckEveryWalkFrom(int i) {
     SCOPED_TRACE("from node " + std::to_string(i));
-    const CModel::CEntry& entry = m_model.entries[i];
-    CNodeBase& node = *entry.node;
-    const CNodeBase& constNode = node;
-    const CNodeBase* parent = entry.parent < 0 ? nullptr : m_model.entries[entry.parent].node;
+    const typename CModel::CEntry& entry = m_model.entries[i];
+    CNode& node = *entry.node;
+    const CNode& constNode = node;
+    const CNode* parent = entry.parent < 0 ? nullptr : m_model.entries[entry.parent].node;
     EXPECT_EQ(node.GetParent(), parent);
     EXPECT_EQ(Walk(node.begin(), node.end()), Nodes(entry.children));
     EXPECT_EQ(Walk(constNode.begin(), constNode.end()), Nodes(entry.children));
@@ -382,9 +490,9 @@ class RandomForests : public ::testing::Test {
     const int after = m_model.After(i);
     EXPECT_EQ(*node.deep_end(), after < 0 ? nullptr : m_model.entries[after].node);
 
-    CheckTyped<CNodeBase>(i, 'b');
-    CheckTyped<CNodeDerived1>(i, '1');
-    CheckTyped<CNodeDerived2>(i, '2');
+    for (const char wanted : TClasses::kKinds) {
+      TClasses::WithClass(wanted, [&](auto type) { CheckTyped<typename decltype(type)::type>(i, wanted); });
+    }
 
     EXPECT_EQ(Walk(node.postorder_begin(), node.postorder_end()), Nodes(postOrder));
     EXPECT_EQ(Walk(constNode.postorder_begin(), constNode.postorder_end()), Nodes(postOrder));
@@ -399,9 +507,30 @@ class RandomForests : public ::testing::Test {
     }
     EXPECT_EQ(passes, fullOrder);
 
-    EXPECT_EQ(Visit<Types::CVisitorTopToBottom>(i), Nodes(preOrder));
-    EXPECT_EQ(Visit<Types::CVisitorBottomToTop>(i), Nodes(postOrder));
-    EXPECT_EQ(Visit<Types::CVisitorLeftToRight>(i), Nodes(leftToRight));
+    // Each walk that goes both ways, walked back from its end, is its forward walk reversed.
+    EXPECT_EQ(WalkBack(node.subtree().begin(), node.subtree().end()), Reversed(Nodes(preOrder)));
+    EXPECT_EQ(WalkBack(constNode.subtree().begin(), constNode.subtree().end()), Reversed(Nodes(preOrder)));
+    EXPECT_EQ(WalkBack(node.deep_begin(), node.deep_end()), Reversed(Nodes(preOrder)));
+    EXPECT_EQ(WalkBack(node.postorder_begin(), node.postorder_end()), Reversed(Nodes(postOrder)));
+    EXPECT_EQ(WalkBack(constNode.postorder_subtree().begin(), constNode.postorder_subtree().end()), Reversed(Nodes(postOrder)));
+    std::vector<int> passesBack;
+    for (auto it = node.fullorder_subtree().end(); it != node.fullorder_subtree().begin();) {
+      const auto [passed, leaving] = *--it;
+      passesBack.push_back(leaving ? ~IndexOf(passed) : IndexOf(passed));
+    }
+    EXPECT_EQ(passesBack, std::vector<int>(fullOrder.rbegin(), fullOrder.rend()));
+    // And the deep_begin() pair goes on back to the root, through the nodes before this one.
+    std::vector<int> wholeTree;
+    m_model.PreOrder(m_model.Root(i), wholeTree);
+    const auto at = std::find(wholeTree.begin(), wholeTree.end(), i);
+    EXPECT_EQ(WalkBack(m_model.entries[m_model.Root(i)].node->deep_begin(), node.deep_begin()),
+              Reversed(Nodes(std::vector<int>(wholeTree.begin(), at))));
+
+    if constexpr (TClasses::kVisitable) {
+      EXPECT_EQ(Visit<Types::CVisitorTopToBottom>(i), Nodes(preOrder));
+      EXPECT_EQ(Visit<Types::CVisitorBottomToTop>(i), Nodes(postOrder));
+      EXPECT_EQ(Visit<Types::CVisitorLeftToRight>(i), Nodes(leftToRight));
+    }
   }
 
   // A root to give the tree in an edit: b's, when b is a root outside a's tree (so giving it
@@ -409,8 +538,8 @@ class RandomForests : public ::testing::Test {
   template <class TBelow>
   int RootToGive(int a, int b, TBelow& below) {
     if (m_model.entries[b].parent < 0 && m_model.Root(a) != b) return b;
-    const char kind = "b12"[below(3)];
-    return Add(Make(kind, m_resource), kind);
+    const char kind = RandomKind(below);
+    return Add(Make<TClasses>(kind, m_resource), kind);
   }
 
   // A live node with two children or more, from a random start; else `fallback`.
@@ -436,7 +565,7 @@ class RandomForests : public ::testing::Test {
     const int first = below(count);
     return {static_cast<std::size_t>(first), static_cast<std::size_t>(first + 1 + below(count - first))};
   }
-  CNodeBase::iterator ChildPosition(int parent, std::size_t index) {
+  typename CNode::iterator ChildPosition(int parent, std::size_t index) {
     const std::vector<int>& children = m_model.entries[parent].children;
     return index == children.size() ? NodeAt(parent).end() : NodeAt(parent).PositionOf(&NodeAt(children[index]));
   }
@@ -452,10 +581,17 @@ class RandomForests : public ::testing::Test {
       m_model.Unlink(a);
     } else if (choice < 25) {  // a new node emplaced before a random child of b
       const int before = RandomPosition(b, below);
-      const char kind = "b12"[below(3)];
-      CNodeBase* node = kind == '1' ? &NodeAt(b).EmplaceChildAt<CNodeDerived1>(PositionIn(b, before))
-                        : kind == '2' ? static_cast<CNodeBase*>(&NodeAt(b).EmplaceChild<CNodeDerived2>(PositionIn(b, before)))
-                                      : &NodeAt(b).EmplaceChild(PositionIn(b, before));
+      const char kind = RandomKind(below);
+      CNode* node = TClasses::WithClass(kind, [&](auto type) -> CNode* {
+        using U = typename decltype(type)::type;
+        if constexpr (std::is_same_v<U, CNode>) {
+          return &NodeAt(b).EmplaceChild(PositionIn(b, before));
+        } else if (kind == '1') {
+          return &NodeAt(b).template EmplaceChildAt<U>(PositionIn(b, before));
+        } else {
+          return &NodeAt(b).template EmplaceChild<U>(PositionIn(b, before));
+        }
+      });
       m_model.entries.push_back({node, kind, -1, {}});
       m_roots.resize(m_model.entries.size());
       m_model.Link(static_cast<int>(m_model.entries.size()) - 1, b, before);
@@ -470,7 +606,7 @@ class RandomForests : public ::testing::Test {
       b = choice < 48 ? RandomParent(b, below) : b;
       const auto [first, last] = RandomRange(b, below);
       const int given = RootToGive(b, a, below);
-      CNodeBase& wrapper = NodeAt(b).WrapChildren(ChildPosition(b, first), ChildPosition(b, last), std::move(m_roots[given]));
+      CNode& wrapper = NodeAt(b).WrapChildren(ChildPosition(b, first), ChildPosition(b, last), std::move(m_roots[given]));
       EXPECT_EQ(&wrapper, &NodeAt(given));
       std::vector<int>& children = m_model.entries[b].children;
       const std::vector<int> range(children.begin() + static_cast<std::ptrdiff_t>(first), children.begin() + static_cast<std::ptrdiff_t>(last));
@@ -495,6 +631,15 @@ class RandomForests : public ::testing::Test {
       for (int child : m_model.entries[a].children) m_model.entries[child].parent = parent;
       m_model.entries[a].children.clear();
       m_model.entries[a].parent = -1;
+    } else if (choice >= 94) {  // a and b swapped with their subtrees, in one tree or two
+      const int parentOfB = m_model.entries[b].parent;
+      if (parent < 0 || parentOfB < 0 || m_model.IsInSubtree(a, b) || m_model.IsInSubtree(b, a)) return;
+      Types::SwapSubtrees(NodeAt(a), NodeAt(b));
+      std::vector<int>& siblingsOfA = m_model.entries[parent].children;
+      std::vector<int>& siblingsOfB = m_model.entries[parentOfB].children;
+      std::iter_swap(std::find(siblingsOfA.begin(), siblingsOfA.end(), a), std::find(siblingsOfB.begin(), siblingsOfB.end(), b));
+      m_model.entries[a].parent = parentOfB;
+      m_model.entries[b].parent = parent;
     } else {  // a range from a on, or of a's children, moved before a random child of b, in any tree
       const int source = choice < 80 ? RandomParent(a, below) : parent >= 0 && choice < 90 ? parent : a;
       std::vector<int>& from = m_model.entries[source].children;
@@ -519,9 +664,9 @@ class RandomForests : public ::testing::Test {
   // The new walks and measures from node i, and comparisons with a few other nodes.
   void CheckQueriesFrom(int i) {
     SCOPED_TRACE("queries from node " + std::to_string(i));
-    const CModel::CEntry& entry = m_model.entries[i];
-    CNodeBase& node = *entry.node;
-    const CNodeBase& constNode = node;
+    const typename CModel::CEntry& entry = m_model.entries[i];
+    CNode& node = *entry.node;
+    const CNode& constNode = node;
 
     std::vector<std::pair<int, std::size_t>> withDepth;
     m_model.PreOrderWithDepth(i, 0, withDepth);
@@ -552,16 +697,25 @@ class RandomForests : public ::testing::Test {
       EXPECT_EQ(node.GetChild(k), k < entry.children.size() ? m_model.entries[entry.children[k]].node : nullptr);
     }
     EXPECT_EQ(node.GetSubtreeSize(), withDepth.size());
+    EXPECT_EQ(node.GetHeight(), m_model.Height(i));
+    const std::vector<std::size_t> path = m_model.Path(i);
+    EXPECT_EQ(node.GetIndex(), path.empty() ? 0 : path.back());
+    EXPECT_EQ(Types::PathOf(constNode), path);
+    const CNode& root = *m_model.entries[m_model.Root(i)].node;
+    EXPECT_EQ(Types::NodeAt(root, path), &constNode) << "the path leads back to the node";
+    std::vector<std::size_t> pastTheLast = path;
+    pastTheLast.push_back(entry.children.size());
+    EXPECT_EQ(Types::NodeAt(root, pastTheLast), nullptr);
 
     // The node's flattened form is the model's pre-order with depths, and builds it back.
     std::vector<std::pair<std::size_t, char>> flat;
-    Types::Flatten(node, std::back_inserter(flat), [&](const CNodeBase& n) { return m_model.entries[IndexOf(&n)].kind; });
+    Types::Flatten(node, std::back_inserter(flat), [&](const CNode& n) { return m_model.entries[IndexOf(&n)].kind; });
     ASSERT_EQ(flat.size(), withDepth.size());
     for (std::size_t k = 0; k < flat.size(); ++k) {
       EXPECT_EQ(flat[k], std::make_pair(withDepth[k].second, m_model.entries[withDepth[k].first].kind));
     }
-    const std::unique_ptr<CNodeBase> rebuilt =
-        Types::Unflatten(flat.begin(), flat.end(), [this](char kind) { return Make(kind, m_resource); });
+    const std::unique_ptr<CNode> rebuilt =
+        Types::Unflatten(flat.begin(), flat.end(), [this](char kind) { return Make<TClasses>(kind, m_resource); });
     EXPECT_TRUE(Types::Equal(node, *rebuilt, SameClass));
 
     const int count = static_cast<int>(m_model.entries.size());
@@ -569,7 +723,7 @@ class RandomForests : public ::testing::Test {
       const int j = (i + step) % count;
       if (!m_model.entries[j].alive) continue;
       ++checked;
-      const CNodeBase& other = *m_model.entries[j].node;
+      const CNode& other = *m_model.entries[j].node;
       const int common = m_model.CommonAncestor(i, j);
       EXPECT_EQ(Types::LowestCommonAncestor(&constNode, &other), common < 0 ? nullptr : m_model.entries[common].node);
       EXPECT_EQ(node.IsAncestorOf(other), common == i) << "with node " << j;
@@ -582,7 +736,7 @@ class RandomForests : public ::testing::Test {
     }
   }
 
-  static bool SameClass(const CNodeBase& a, const CNodeBase& b) { return typeid(a) == typeid(b); }
+  static bool SameClass(const CNode& a, const CNode& b) { return typeid(a) == typeid(b); }
 
   // 300 random forests, each edited at random and checked after every edit, then walked from
   // every node. With `reshaping`, half the edits are reshaping ones (and the forest stops
@@ -602,8 +756,8 @@ class RandomForests : public ::testing::Test {
 
       const int size = 1 + below(40);
       for (int i = 0; i < size; ++i) {
-        const char kind = "b12"[below(3)];
-        Add(Make(kind, m_resource), kind);
+        const char kind = RandomKind(below);
+        Add(Make<TClasses>(kind, m_resource), kind);
       }
       const int operations = size * 3;
       for (int step = 0; step < operations && (!reshaping || m_model.entries.size() < 120); ++step) {
@@ -635,7 +789,17 @@ class RandomForests : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(RandomForests, EveryEditAndWalkMatchesTheModel) { RunForests(false); }
+using ClassSets = ::testing::Types<CDemoClasses, CKindClasses>;
+class ClassSetNames {
+ public:
+  template <class TClasses>
+  static std::string GetName(int) {
+    return std::is_same_v<TClasses, CDemoClasses> ? "DemoClasses" : "ClassesWithClassof";
+  }
+};
+TYPED_TEST_SUITE(RandomForests, ClassSets, ClassSetNames);
+
+TYPED_TEST(RandomForests, EveryEditAndWalkMatchesTheModel) { this->RunForests(false); }
 
 // The same forests, edited by the reshaping edits as well, and every query checked too.
-TEST_F(RandomForests, EveryReshapeAndQueryMatchesTheModel) { RunForests(true); }
+TYPED_TEST(RandomForests, EveryReshapeAndQueryMatchesTheModel) { this->RunForests(true); }

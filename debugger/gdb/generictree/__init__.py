@@ -1,0 +1,2 @@
+# SPDX-License-Identifier: MIT
+"""GenericTree's gdb support: the pretty-printers are in generictree.printers."""

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+#include "tree/tests/GlobalNewCount.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::size_t g_globalNews = 0;
+
+}  // namespace
+
+std::size_t TestTree::GlobalNews() noexcept { return g_globalNews; }
+
+void* operator new(std::size_t size) {
+  ++g_globalNews;
+  if (void* storage = std::malloc(size == 0 ? 1 : size)) {
+    return storage;
+  }
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  ++g_globalNews;
+  const auto align = static_cast<std::size_t>(alignment);
+  if (void* storage = std::aligned_alloc(align, (size + align - 1) / align * align)) {
+    return storage;
+  }
+  throw std::bad_alloc();
+}
+// Inlined into a class's operator delete, these let g++ 12 at -O3 see std::free take what
+// operator new returned, a mismatch that the replacements themselves make right (GCC bug
+// 103993: the warning follows the inlining decisions).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void operator delete(void* storage) noexcept { std::free(storage); }
+void operator delete(void* storage, std::size_t) noexcept { std::free(storage); }
+void operator delete(void* storage, std::align_val_t) noexcept { std::free(storage); }
+void operator delete(void* storage, std::size_t, std::align_val_t) noexcept { std::free(storage); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
