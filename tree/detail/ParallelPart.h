@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "Attributes.h"
 #include "TreeAlgorithms.h"
 
 namespace Types::Detail {
@@ -190,6 +191,7 @@ struct CParallelPart {
   static tree* Down(tree* node, std::uintptr_t& seen) noexcept {
     tree* const child = algorithms::FirstChild(*node);
     if (child != nullptr) {
+      GENERICTREE_PREFETCH(algorithms::NextSibling(*node));  // where the walk goes after this subtree
       seen |= reinterpret_cast<std::uintptr_t>(algorithms::NextSibling(*child));
     }
     return child;
