@@ -5,12 +5,15 @@
 // 1, 2, 4, 8 and all of the cores (tbb::global_control). Every iteration runs the loop and the
 // pass over the same tree twice, each going first once, so both see the same memory; the
 // figure is the loop's time over the pass's, the median of the repetitions (5 unless
-// --benchmark_repetitions says otherwise).
+// --benchmark_repetitions says otherwise). Beside the passes, Flat: tbb::parallel_for over an
+// array of the nodes, the scaling a flattened tree gets on the same machine at the same time.
 // Prints a table of them at the end, with the machine's load before and after the run.
 
 #include <benchmark/benchmark.h>
 
+#include <tbb/blocked_range.h>
 #include <tbb/global_control.h>
+#include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
 #include <algorithm>
@@ -21,12 +24,14 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "bench/BenchNodes.h"
 #include "bench/Shapes.h"
+#include "bench/Targets.h"
 #include "tree/Parallel.h"
 
 namespace {
@@ -80,13 +85,16 @@ CTree Build(EShape shape, std::size_t size) {
   return tree;
 }
 
-enum class EPass { kForEach, kTopDown, kBottomUp };
+// kFlat: not a pass but what a user does without one, and what the passes' scaling is held
+// against on a loaded machine: tbb::parallel_for over an array of the nodes, made before.
+enum class EPass { kForEach, kTopDown, kBottomUp, kFlat };
 
 const char* NameOf(EPass pass) {
   switch (pass) {
     case EPass::kForEach: return "ForEach";
     case EPass::kTopDown: return "TopDown";
     case EPass::kBottomUp: return "BottomUp";
+    case EPass::kFlat: return "Flat";
   }
   return "?";
 }
@@ -115,6 +123,13 @@ void Time(benchmark::State& state, const CTree& tree, EPass pass, std::uint32_t 
       case EPass::kForEach: Types::ParallelForEach(*tree.m_root, f); break;
       case EPass::kTopDown: Types::ParallelTopDown(*tree.m_root, f); break;
       case EPass::kBottomUp: Types::ParallelBottomUp(*tree.m_root, f); break;
+      case EPass::kFlat:
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, tree.m_nodes.size()), [&](const tbb::blocked_range<std::size_t>& range) {
+          for (std::size_t i = range.begin(); i != range.end(); ++i) {
+            f(*tree.m_nodes[i]);
+          }
+        });
+        break;
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
@@ -137,13 +152,28 @@ void Time(benchmark::State& state, const CTree& tree, EPass pass, std::uint32_t 
   state.counters["speedup"] = loop / passes;
 }
 
-// Keeps every run's speed-up, by benchmark name, and shows the runs as the console does.
+// The jobs a benchmark times, as the targets name them (bench/Targets.cpp): "100ns on 8
+// cores/ParallelForEach/wide/1000000", and the loop beside it, "100ns on 8 cores/subtree()
+// loop/wide/1000000".
+struct CJobs {
+  std::string m_pass;
+  std::string m_loop;
+};
+
+// Keeps every run's speed-up, by benchmark name, and the fastest time a node of each job, and
+// shows the runs as the console does.
 class CCollector : public benchmark::ConsoleReporter {
  public:
+  explicit CCollector(const std::map<std::string, CJobs>& jobs) : m_jobs(jobs) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Iteration) {
-        m_speedups[run.run_name.function_name].push_back(run.counters.at("speedup").value);
+        const std::string& name = run.run_name.function_name;
+        m_speedups[name].push_back(run.counters.at("speedup").value);
+        const CJobs& jobs = m_jobs.at(name);
+        Keep(jobs.m_pass, run.counters.at("pass_ns_node").value);
+        Keep(jobs.m_loop, run.counters.at("loop_ns_node").value);
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -160,8 +190,22 @@ class CCollector : public benchmark::ConsoleReporter {
                                    : (sorted[sorted.size() / 2 - 1] + sorted[sorted.size() / 2]) / 2;
   }
 
+  std::optional<double> Fastest(const std::string& job) const {
+    const auto found = m_fastest.find(job);
+    return found != m_fastest.end() ? std::optional<double>(found->second) : std::nullopt;
+  }
+
  private:
+  void Keep(const std::string& job, double nsPerNode) {
+    const auto [at, made] = m_fastest.try_emplace(job, nsPerNode);
+    if (!made) {
+      at->second = std::min(at->second, nsPerNode);
+    }
+  }
+
+  const std::map<std::string, CJobs>& m_jobs;
   std::map<std::string, std::vector<double>> m_speedups;
+  std::map<std::string, double> m_fastest;
 };
 
 std::string Load() {
@@ -205,12 +249,16 @@ int main(int argc, char** argv) {
   trees.push_back(Build(EShape::FourAry, 10'000'000));
 
   std::vector<std::pair<std::string, std::string>> rows;  // {row label, name prefix}
+  std::map<std::string, CJobs> jobs;                       // by benchmark name
   for (const CTree& tree : trees) {
     for (const CWork& work : works) {
-      for (const EPass pass : {EPass::kForEach, EPass::kTopDown, EPass::kBottomUp}) {
+      for (const EPass pass : {EPass::kForEach, EPass::kTopDown, EPass::kBottomUp, EPass::kFlat}) {
         const std::string prefix = std::string("parallel/") + NameOf(pass) + "/" + tree.m_name + "/" + work.m_name + "/";
         rows.emplace_back(tree.m_name + " | " + work.m_name + " | " + NameOf(pass), prefix);
         for (const std::size_t some : cores) {
+          const std::string on = std::string(work.m_name) + " on " + std::to_string(some) + " cores/";
+          const std::string pass_name = pass == EPass::kFlat ? "Flat" : std::string("Parallel") + NameOf(pass);
+          jobs[prefix + std::to_string(some)] = {on + pass_name + "/" + tree.m_name, on + "subtree() loop/" + tree.m_name};
           benchmark::RegisterBenchmark((prefix + std::to_string(some)).c_str(),
                                        [&tree, pass, steps = work.m_steps, some](benchmark::State& state) {
                                          Time(state, tree, pass, steps, some);
@@ -222,7 +270,7 @@ int main(int argc, char** argv) {
       }
     }
   }
-  CCollector collector;
+  CCollector collector(jobs);
   benchmark::RunSpecifiedBenchmarks(&collector);
 
   std::printf("\nSpeed-up over the subtree() loop (median of the repetitions); load at the end %s\n\n", Load().c_str());
@@ -245,6 +293,7 @@ int main(int argc, char** argv) {
     }
     std::printf("\n");
   }
+  PrintTargets({1'000'000, 10'000'000}, [&collector](const std::string& job) { return collector.Fastest(job); });
   for (const CTree& tree : trees) {
     delete tree.m_root;
   }
