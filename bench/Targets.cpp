@@ -25,6 +25,27 @@ const std::vector<CTarget>& Targets() {
       {"shuffled kinds/classof typed deep", "shuffled kinds/dynamic_cast typed deep", 0.4, kWide | kFourAry | kRandom},
       {"library/reverse pre-order", "library/pre-order", 1.2, kEveryShape},
       {"library/reverse post-order", "library/post-order", 1.2, kEveryShape},
+      // The parallel passes (parallel_bench) against the subtree() loop timed beside them: with
+      // ~100 ns of work a node, a speed-up of 0.6 x the cores (at least 8 on 15 cores), and on
+      // a chain, with nothing to share, no worse than 1.1 x the loop; with ~5 ns, no slower.
+      {"100ns on 2 cores/ParallelForEach", "100ns on 2 cores/subtree() loop", 0.83, kWide | kFourAry | kRandom},
+      {"100ns on 4 cores/ParallelForEach", "100ns on 4 cores/subtree() loop", 0.42, kWide | kFourAry | kRandom},
+      {"100ns on 8 cores/ParallelForEach", "100ns on 8 cores/subtree() loop", 0.21, kWide | kFourAry | kRandom},
+      {"100ns on 15 cores/ParallelForEach", "100ns on 15 cores/subtree() loop", 0.125, kWide | kFourAry | kRandom},
+      {"100ns on 15 cores/ParallelForEach", "100ns on 15 cores/subtree() loop", 1.1, kChain},
+      {"5ns on 15 cores/ParallelForEach", "5ns on 15 cores/subtree() loop", 1.0, kEveryShape},
+      {"100ns on 2 cores/ParallelTopDown", "100ns on 2 cores/subtree() loop", 0.83, kWide | kFourAry | kRandom},
+      {"100ns on 4 cores/ParallelTopDown", "100ns on 4 cores/subtree() loop", 0.42, kWide | kFourAry | kRandom},
+      {"100ns on 8 cores/ParallelTopDown", "100ns on 8 cores/subtree() loop", 0.21, kWide | kFourAry | kRandom},
+      {"100ns on 15 cores/ParallelTopDown", "100ns on 15 cores/subtree() loop", 0.125, kWide | kFourAry | kRandom},
+      {"100ns on 15 cores/ParallelTopDown", "100ns on 15 cores/subtree() loop", 1.1, kChain},
+      {"5ns on 15 cores/ParallelTopDown", "5ns on 15 cores/subtree() loop", 1.0, kEveryShape},
+      {"100ns on 2 cores/ParallelBottomUp", "100ns on 2 cores/subtree() loop", 0.83, kWide | kFourAry | kRandom},
+      {"100ns on 4 cores/ParallelBottomUp", "100ns on 4 cores/subtree() loop", 0.42, kWide | kFourAry | kRandom},
+      {"100ns on 8 cores/ParallelBottomUp", "100ns on 8 cores/subtree() loop", 0.21, kWide | kFourAry | kRandom},
+      {"100ns on 15 cores/ParallelBottomUp", "100ns on 15 cores/subtree() loop", 0.125, kWide | kFourAry | kRandom},
+      {"100ns on 15 cores/ParallelBottomUp", "100ns on 15 cores/subtree() loop", 1.1, kChain},
+      {"5ns on 15 cores/ParallelBottomUp", "5ns on 15 cores/subtree() loop", 1.0, kEveryShape},
   };
   return targets;
 }

@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: MIT
 # Installs the reusable headers, the CMake package GenericTree (a consumer writes
 # find_package(GenericTree 2.0 REQUIRED) and links GenericTree::GenericTree, and Loki::Loki
-# for Loki's visitors, which the package finds with the FindLoki module it installs), the
-# pkg-config file generictree.pc (pkg-config --cflags generictree), the licence and the
-# debugger views (gdb's pretty-printers, a natvis file).
+# for Loki's visitors, which the package finds with the FindLoki module it installs, and
+# GenericTree::Parallel where TBB is found), the pkg-config files generictree.pc
+# (pkg-config --cflags generictree) and generictree-parallel.pc (with oneTBB's), the licence
+# and the debugger views (gdb's pretty-printers, a natvis file).
 include(CMakePackageConfigHelpers)
 
 set(GENERICTREE_CONFIG_DIR "${CMAKE_INSTALL_DATADIR}/cmake/GenericTree")
@@ -50,4 +51,7 @@ set(GENERICTREE_PKGCONFIG_DIR "${CMAKE_INSTALL_DATADIR}/pkgconfig")
 file(RELATIVE_PATH GENERICTREE_PKGCONFIG_TO_PREFIX "/${GENERICTREE_PKGCONFIG_DIR}" "/")
 string(REGEX REPLACE "/$" "" GENERICTREE_PKGCONFIG_TO_PREFIX "${GENERICTREE_PKGCONFIG_TO_PREFIX}")
 configure_file(cmake/generictree.pc.in "${PROJECT_BINARY_DIR}/generictree.pc" @ONLY)
-install(FILES "${PROJECT_BINARY_DIR}/generictree.pc" DESTINATION "${GENERICTREE_PKGCONFIG_DIR}")
+# The parallel passes add oneTBB's own file (Debian's libtbb-dev has tbb.pc).
+configure_file(cmake/generictree-parallel.pc.in "${PROJECT_BINARY_DIR}/generictree-parallel.pc" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/generictree.pc" "${PROJECT_BINARY_DIR}/generictree-parallel.pc"
+  DESTINATION "${GENERICTREE_PKGCONFIG_DIR}")

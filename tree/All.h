@@ -7,7 +7,8 @@
 // node's tree part with its walks (GenericTree.h), the free functions over trees, the kind
 // tests, the writers, and trees in a memory resource and the node arena where the standard
 // library has <memory_resource>.
-// The traversal strategies are visitors/TraversalStrategies.h.
+// The traversal strategies are visitors/TraversalStrategies.h; the parallel passes,
+// tree/Parallel.h, are left out, since they need oneTBB.
 
 #include "CloneUnique.h"
 #include "CommonAncestor.h"
