@@ -124,8 +124,9 @@ void BenchCopyRounds(benchmark::State& state, const CParents& parents) {
   SetNodesProcessed(state, parents.size());
 }
 
-// The destroy, with what gives the memory back for the next tree (an arena's Reset).
-template <class TContender>
+// A tree built untimed and dropped timed, a round at a time: the destroy (kAbandon false),
+// with what gives the memory back for the next tree (an arena's Reset), or Types::Abandon.
+template <class TContender, bool kAbandon = false>
 void BenchDestroyRounds(benchmark::State& state, const CParents& parents) {
   CBuilder<TContender> build(parents);
   TContender::FinishTree(build());
@@ -133,21 +134,16 @@ void BenchDestroyRounds(benchmark::State& state, const CParents& parents) {
     state.PauseTiming();
     auto tree = build();
     state.ResumeTiming();
-    TContender::FinishTree(std::move(tree));
+    if constexpr (kAbandon) {
+      TContender::AbandonTree(std::move(tree));
+    } else {
+      TContender::FinishTree(std::move(tree));
+    }
   }
   SetNodesProcessed(state, parents.size());
 }
 
-// Types::Abandon, with the same.
 template <class TContender>
 void BenchAbandonRounds(benchmark::State& state, const CParents& parents) {
-  CBuilder<TContender> build(parents);
-  TContender::FinishTree(build());
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto tree = build();
-    state.ResumeTiming();
-    TContender::AbandonTree(std::move(tree));
-  }
-  SetNodesProcessed(state, parents.size());
+  BenchDestroyRounds<TContender, true>(state, parents);
 }
