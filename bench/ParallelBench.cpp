@@ -179,10 +179,11 @@ class CCollector : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
   }
 
-  double Median(const std::string& name) const {
+  // Empty where the job did not run (filtered out).
+  std::optional<double> Median(const std::string& name) const {
     const auto found = m_speedups.find(name);
     if (found == m_speedups.end() || found->second.empty()) {
-      return 0;
+      return std::nullopt;
     }
     std::vector<double> sorted = found->second;
     std::sort(sorted.begin(), sorted.end());
@@ -284,12 +285,17 @@ int main(int argc, char** argv) {
   }
   std::printf("\n");
   for (const auto& [label, prefix] : rows) {
-    if (collector.Median(prefix + std::to_string(cores.front())) == 0) {
+    if (std::none_of(cores.begin(), cores.end(),
+                     [&](std::size_t some) { return collector.Median(prefix + std::to_string(some)).has_value(); })) {
       continue;  // filtered out
     }
     std::printf("| %s |", label.c_str());
     for (const std::size_t some : cores) {
-      std::printf(" %.2f |", collector.Median(prefix + std::to_string(some)));
+      if (const auto median = collector.Median(prefix + std::to_string(some))) {
+        std::printf(" %.2f |", *median);
+      } else {
+        std::printf(" - |");
+      }
     }
     std::printf("\n");
   }
