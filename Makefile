@@ -28,8 +28,8 @@ test: deps
 clean:
 	rm -rf build
 
-# BENCH=full: 10^5 and 10^6 nodes, more and longer samples (about half an hour instead of two
-# minutes; bench/README.md).
+# BENCH=full: 10^5 and 10^6 nodes, more and longer samples (most of an hour instead of two and
+# a half minutes; bench/README.md).
 bench: deps
 	cmake --preset release
 	cmake --build --preset release --target tree_bench

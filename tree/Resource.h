@@ -27,8 +27,9 @@ namespace Types {
 // Requires: U is a node class (derived from CGenericTree<T> for its T, through T) that does
 //   not declare its own operator new; `resource` (a std::pmr::memory_resource, or a class
 //   derived from it such as Types::CNodeArena) outlives the node.
-// Effects: a new root of class U made from `args` in `resource`, after a header of 16 bytes
-//   (more for a class aligned to more) that names the resource. Its children made by
+// Effects: a new root of class U made from `args` in `resource`: in a page of a
+//   Types::CNodeArena with no header, else after a header of 16 bytes (more for a class
+//   aligned to more) that names the resource. Its children made by
 //   EmplaceChild, and the copies that Types::CloneUnique makes of it, go there too. While its
 //   constructors run, Types::ResourceOf(*this) names `resource` already.
 // Throws: what `resource` or U's constructor throws; nothing is then left allocated.

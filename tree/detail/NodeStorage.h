@@ -23,8 +23,9 @@
 //
 // A destructor may delete nodes (a node class that owns a tree of its own, say). Such
 // deletions nest as C++ runs them while they stay within kNestedStack bytes of stack below
-// the outermost one on the thread; a node deleted deeper waits until the destructor that
-// deleted it has returned, so that the stack stays bounded however deep they go. The
+// the outermost one on the thread; a node deleted deeper waits for a shallower frame (the
+// next deletion that finishes nearer the outermost one, at the latest the return of the
+// destructor that deleted it), so that the stack stays bounded however deep they go. The
 // deletions within the first kInlineStack bytes, the tree's own destroy among them, pay one
 // load and a comparison for this.
 
