@@ -334,7 +334,7 @@ void RunParallel(U& node, const F& f, std::size_t grain, const char* operation) 
   static_assert(std::is_invocable_v<const F&, ParallelNode<U>&>,
                 "a parallel pass's f must be callable as f(T&) through a const reference (f(const T&) for a const node)");
   using TNode = ParallelNode<U>;
-  using tree = typename CTreeAlgorithms<std::remove_const_t<TNode>>::template tree_of<TNode>;
+  using tree = ParallelLinks<TNode>;
   TNode& top = node;
   CParallelPass<TNode, kBottomUp, F>(f, grain, operation).Run(static_cast<tree&>(top));
 }

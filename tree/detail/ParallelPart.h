@@ -25,6 +25,7 @@
 
 #include "Attributes.h"
 #include "TreeAlgorithms.h"
+#include "TreeQueries.h"
 
 namespace Types::Detail {
 
@@ -49,28 +50,10 @@ template <class TNode>
 std::size_t CountUpTo(ParallelLinks<TNode>* first, std::size_t siblings, std::size_t limit) noexcept {
   using algorithms = CTreeAlgorithms<std::remove_const_t<TNode>>;
   std::size_t count = 0;
-  std::size_t depth = 0;  // below the siblings
-  for (ParallelLinks<TNode>* node = first; count < limit;) {
-    ++count;
-    if (auto* const child = algorithms::FirstChild(*node)) {
-      node = child;
-      ++depth;
-      continue;
-    }
-    for (;;) {
-      if (depth == 0) {
-        if (--siblings == 0) {
-          return count;
-        }
-        node = algorithms::NextSibling(*node);
-        break;
-      }
-      if (auto* const next = algorithms::NextSibling(*node)) {
-        node = next;
-        break;
-      }
-      node = algorithms::Parent(*node);
-      --depth;
+  for (ParallelLinks<TNode>* sibling = first; siblings != 0 && count < limit; --siblings, sibling = algorithms::NextSibling(*sibling)) {
+    for (auto cursor = algorithms::template CursorOn<TNode>(*sibling); cursor.m_node != nullptr && count < limit;
+         algorithms::PreorderStep(cursor, sibling)) {
+      ++count;
     }
   }
   return count;
@@ -456,17 +439,15 @@ struct CParallelPart {
   //   included) that have a next sibling, and returns whether there was any; nothing of their
   //   levels is cut yet, so the rest of each is this part's. Then m_looked is `at`.
   // Complexity: O(d + s), d the levels climbed from `at`, s the siblings before the nodes
-  //   listed, which the walk has passed: O(1) amortised over the walk, since a node is climbed
-  //   over, and a level listed, at most once while it is on the path.
+  //   listed (or after them, if fewer), which the walk has passed: O(1) amortised over the
+  //   walk, since a node is climbed over, and a level listed, at most once while it is on the
+  //   path.
   bool ListLevels(tree* at) {
     const std::size_t listed = m_levels.size();
     for (tree* node = at; node != m_looked; node = algorithms::Parent(*node)) {
       if (algorithms::NextSibling(*node) != nullptr) {
         tree& parent = *algorithms::Parent(*node);
-        std::size_t before = 0;
-        for (const tree* sibling = node; sibling != algorithms::FirstChild(parent); sibling = algorithms::PrevSibling(*sibling)) {
-          ++before;
-        }
+        const std::size_t before = CTreeQueries<std::remove_const_t<TNode>>::Index(*algorithms::template NodeOf<TNode>(node));
         m_levels.push_back({node, algorithms::LastChild(parent), algorithms::ChildCount(parent) - 1 - before});
       }
     }
