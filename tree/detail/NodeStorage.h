@@ -183,18 +183,11 @@ inline void* AllocateHeaded(CResourceRef resource, std::size_t size, std::size_t
 #pragma GCC diagnostic pop
 #endif
 
-// Requires: `node` (the whole object) was allocated by AllocateInAPage or AllocateHeaded with
-//   this size and alignment, in the place `storage` names, and is destroyed; `header` is its
-//   header, if it has one.
+// Requires: `node` (the whole object) was allocated by AllocateHeaded with this alignment and
+//   is destroyed; `header` is its header.
 // Effects: gives its storage back: to its resource, but for an arena, which takes it back
 //   as a whole (AddressSanitizer is then told that the node is gone).
-template <class TAlgorithms>
-void DeallocateIn(void* node, std::uint32_t storage, const CHeader& header, [[maybe_unused]] std::size_t size,
-                  std::size_t alignment) noexcept {
-  if (storage == TAlgorithms::kInArenaPage) {
-    GENERICTREE_POISON(node, size);
-    return;
-  }
+inline void DeallocateHeaded(void* node, const CHeader& header, std::size_t alignment) noexcept {
   const std::size_t prefix = HeaderSize(alignment);
   void* const block = static_cast<char*>(node) - prefix;
   if (header.m_resource.IsArena()) {
@@ -427,7 +420,7 @@ class CNodeStorage {
     void* const whole = dynamic_cast<void*>(&node);
     const CHeader header = ReadHeader(whole, size);  // while the node is whole
     node.~T();
-    DeallocateIn<algorithms>(whole, algorithms::kHeaded, header, size, alignment);
+    DeallocateHeaded(whole, header, alignment);
   }
 
   static CHeader ReadHeader(const void* whole, [[maybe_unused]] std::size_t size) noexcept {
@@ -439,10 +432,10 @@ class CNodeStorage {
 
   static void Release(void* whole, std::uint32_t storage, const CHeader& header, std::size_t size,
                       std::size_t alignment) noexcept {
-    if (storage == 0) {
-      GlobalDelete(whole, size, alignment);
-    } else {
-      DeallocateIn<algorithms>(whole, storage, header, size, alignment);
+    switch (storage) {
+      case 0: GlobalDelete(whole, size, alignment); return;
+      case algorithms::kInArenaPage: GENERICTREE_POISON(whole, size); return;  // the arena takes it back whole
+      default: DeallocateHeaded(whole, header, alignment); return;
     }
   }
 
