@@ -117,6 +117,14 @@ struct CTreeAlgorithms {
 #endif
   }
 
+  // The serial of a node (null: none) in checking builds, which an iterator notes when it
+  // comes to the node; an empty mark elsewhere.
+  struct CStamp {
+#if GENERICTREE_CHECKS
+    std::uint32_t m_serial = 0;
+#endif
+  };
+
   // A place in a walk: a node with its parent, so that a climb from a leaf finds the parent
   // without waiting for the leaf's own load. Invariant: m_parent is m_node's parent. Past the
   // end m_node is null, and m_parent null too, but after a climb out of the walk (Climb),
@@ -127,20 +135,11 @@ struct CTreeAlgorithms {
   struct CCursor {
     tree_of<TNode>* m_node = nullptr;
     tree_of<TNode>* m_parent = nullptr;
-#if GENERICTREE_CHECKS
-    std::uint32_t m_serial = 0;
-#endif
+    [[no_unique_address]] CStamp m_stamp = {};
 
     TNode* Node() const noexcept { return NodeOf<TNode>(m_node); }
   };
 
-  // The serial of a node (null: none) in checking builds, which an iterator notes when it
-  // comes to the node; an empty mark elsewhere.
-  struct CStamp {
-#if GENERICTREE_CHECKS
-    std::uint32_t m_serial = 0;
-#endif
-  };
   static CStamp StampOf([[maybe_unused]] const tree* node) noexcept {
 #if GENERICTREE_CHECKS
     return {node != nullptr ? node->m_serial : 0};
@@ -161,10 +160,8 @@ struct CTreeAlgorithms {
 
   // Effects: in checking builds, notes on `cursor` the serial of the node it stands on.
   template <class TNode>
-  static void Stamp([[maybe_unused]] CCursor<TNode>& cursor) noexcept {
-#if GENERICTREE_CHECKS
-    cursor.m_serial = StampOf(cursor.m_node).m_serial;
-#endif
+  static void Stamp(CCursor<TNode>& cursor) noexcept {
+    cursor.m_stamp = StampOf(cursor.m_node);
   }
 
   // Effects: the cursor standing on `node` (null: past the end), its serial noted.
@@ -186,10 +183,8 @@ struct CTreeAlgorithms {
   template <class TNode>
   static void CheckStandsWhereItStood([[maybe_unused]] const CCursor<TNode>& cursor,
                                       [[maybe_unused]] const char* operation) noexcept {
-#if GENERICTREE_CHECKS
-    CheckStamp(*cursor.m_node, {cursor.m_serial}, operation,
+    CheckStamp(*cursor.m_node, cursor.m_stamp, operation,
                "the node it stands on was destroyed (erase after the walk, or through a position)");
-#endif
     GENERICTREE_CHECK(cursor.m_node->m_parent == cursor.m_parent, operation, "the node it stands on was detached or moved");
   }
 
