@@ -211,6 +211,20 @@ struct CTreeAlgorithms {
     }
   }
 
+  // Back, going down into a node: asks for the line of its first child, which the walk back
+  // comes to last of the node's children. In a list built by appending, the oldest children,
+  // with the largest subtrees, come first, so the walk back meets the young ones first, mostly
+  // leaves, whose lines give the next sibling's address only once the walk stands there; the
+  // sibling's line asked for on the way down (Descend) then has no time to come. The first
+  // child's address is in the node's own line, read for the descent anyway. Forwards the
+  // counterpart (the last child) is not asked for: the walks forwards stay as they were.
+  template <EWay kWay, class TLinks>
+  static void PrefetchFarChild([[maybe_unused]] TLinks& node) noexcept {
+    if constexpr (kWay == EWay::kBack) {
+      GENERICTREE_PREFETCH(node.m_firstChild);
+    }
+  }
+
   // Requires: the cursor stands on a node.
   // Effects: moves it down the first (back: the last) children to a leaf: the first leaf of
   //   its node's subtree, or the last node of its pre-order.
@@ -219,6 +233,7 @@ struct CTreeAlgorithms {
   static void Descend(CCursor<TNode>& cursor) noexcept {
     while (auto* down = Down<kWay>(*cursor.m_node)) {
       GENERICTREE_PREFETCH(Across<kWay>(*cursor.m_node));  // where the walk goes after this subtree
+      PrefetchFarChild<kWay>(*cursor.m_node);
       cursor = {down, cursor.m_node};
     }
   }
@@ -276,6 +291,7 @@ struct CTreeAlgorithms {
     }
     if (auto* down = Down<kWay>(*cursor.m_node)) {
       GENERICTREE_PREFETCH(Across<kWay>(*cursor.m_node));  // where the walk goes after this subtree
+      PrefetchFarChild<kWay>(*cursor.m_node);
       cursor = {down, cursor.m_node};
     } else {
       SkipSubtree<kWay>(cursor, root);
