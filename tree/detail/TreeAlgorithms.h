@@ -212,11 +212,12 @@ struct CTreeAlgorithms {
   }
 
   // Back, going down into a node: asks for the line of its first child, which the walk back
-  // comes to last of the node's children. In a list built by appending, the oldest children,
-  // with the largest subtrees, come first, so the walk back meets the young ones first, mostly
-  // leaves, whose lines give the next sibling's address only once the walk stands there; the
-  // sibling's line asked for on the way down (Descend) then has no time to come. The first
-  // child's address is in the node's own line, read for the descent anyway. Forwards the
+  // comes to last of the node's children, after all the others' subtrees. In a tree grown by
+  // appending, a list's older children, which have had longest to gather subtrees, come
+  // first, so the walk back meets the young ones first, mostly leaves: it goes down into none
+  // of them, so asks for no sibling's line ahead, and each gives the address of the one before
+  // it only once the walk stands on it. The first child's address is in the node's own line,
+  // which the descent reads anyway. Forwards, the
   // counterpart (the last child) is not asked for: the walks forwards stay as they were.
   template <EWay kWay, class TLinks>
   static void PrefetchFarChild([[maybe_unused]] TLinks& node) noexcept {
