@@ -33,8 +33,11 @@
 // GENERICTREE_PREFETCH(address): asks for the line at `address` (null is fine), which a walk
 // will read after the subtree it goes down into: on a tree that does not fit in the cache the
 // line then comes while the subtree is walked, instead of after it.
+// GENERICTREE_PREFETCH_FOR_WRITE(address): the same, for a line that will be written.
 #if defined(__GNUC__) || defined(__clang__)
 #define GENERICTREE_PREFETCH(address) __builtin_prefetch(address)
+#define GENERICTREE_PREFETCH_FOR_WRITE(address) __builtin_prefetch(address, 1)
 #else
 #define GENERICTREE_PREFETCH(address) static_cast<void>(0)
+#define GENERICTREE_PREFETCH_FOR_WRITE(address) static_cast<void>(0)
 #endif

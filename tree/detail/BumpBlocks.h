@@ -9,7 +9,7 @@
 // that malloc serves them from its heap, not from fresh mappings, and Reset keeps them for the
 // next tree, which is built into memory that the last one warmed. The node allocation of the
 // tree (NodeStorage.h) bumps the pointer inline, without the virtual call of a
-// std::pmr::memory_resource.
+// std::pmr::memory_resource, and asks for the memory a page ahead of it.
 
 #include <cstddef>
 #include <cstdint>
@@ -56,6 +56,10 @@ class CBumpBlocks {
     const std::uintptr_t at = (m_cursor + (alignment - 1)) & ~(alignment - 1);
     if (at <= m_end && m_end - at >= bytes) [[likely]] {
       m_cursor = at + bytes;
+      // The line a page further on, which the next allocations will write: the processor's
+      // own prefetching stops at the end of a page, and a tree that outgrew the cache would
+      // otherwise wait for each new page's lines.
+      GENERICTREE_PREFETCH_FOR_WRITE(reinterpret_cast<const void*>(m_cursor + kPage));
       return reinterpret_cast<void*>(at);
     }
     return AllocateSlowly(bytes, alignment);
