@@ -351,9 +351,9 @@ void RunParallel(U& node, const F& f, std::size_t grain, const char* operation) 
 //   run, then the exception leaves it (the first, if several threw). The nodes not reached
 //   keep their data.
 // Complexity: n calls of f for the n nodes; besides them, O(n) steps where nodes have few
-//   children, O(n log n) at most (the runs of long sibling lists handed out). It allocates a
-//   few hundred bytes for each piece handed to another thread, nothing per node. Stack use
-//   does not grow with the depth, on any thread.
+//   children, O(n log n) at most (the runs of long sibling lists handed out). It takes under
+//   a kilobyte for each piece handed to another thread, in blocks of 32 KiB that it frees at
+//   its end, and nothing per node. Stack use does not grow with the depth, on any thread.
 template <class U, class F>
 void ParallelForEach(U& node, const F& f, std::size_t grain = kParallelGrain) {
   Detail::RunParallel<false>(node, f, grain, "ParallelForEach");
