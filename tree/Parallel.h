@@ -107,14 +107,9 @@ class CParallelPass {
   CParallelPass(const CParallelPass&) = delete;
   CParallelPass& operator=(const CParallelPass&) = delete;
 
-  // Every part is freed here, whether it ran, waits at a join that an exception left
-  // unfinished, or was never started.
-  ~CParallelPass() {
-    static_cast<void>(m_busy.load(std::memory_order_acquire));
-    for (part* owned = m_parts.load(std::memory_order_relaxed); owned != nullptr;) {
-      delete std::exchange(owned, owned->m_nextOwned);
-    }
-  }
+  // Every part goes with the arena, whether it ran, waits at a join that an exception left
+  // unfinished, or was never started; every task's end happens before (each releases m_busy).
+  ~CParallelPass() { static_cast<void>(m_busy.load(std::memory_order_acquire)); }
 
   void Run(tree& top) {
 #if GENERICTREE_DEBUG_CHECKS
@@ -295,10 +290,7 @@ class CParallelPass {
   }
 
   part& Make(const CParallelPiece<TNode>& piece) {
-    part* const made = new part(piece, m_grain);
-    made->m_nextOwned = m_parts.load(std::memory_order_relaxed);
-    while (!m_parts.compare_exchange_weak(made->m_nextOwned, made, std::memory_order_relaxed)) {
-    }
+    part* const made = m_arena.template Make<part>(piece, m_grain, m_arena);
     made->m_ready.store(true, std::memory_order_release);
     return *made;
   }
@@ -321,7 +313,8 @@ class CParallelPass {
   // Parts handed out and not yet done, the running ones among them: while fewer than the
   // arena's threads, some thread has nothing to do. Apart from what is read at every node.
   alignas(64) std::atomic<std::size_t> m_busy{1};
-  std::atomic<part*> m_parts{nullptr};
+  // The parts and their bookkeeping; it outlives the tasks, which m_group waits for.
+  CParallelArena m_arena;
   // Isolated: a pass runs to its end, or to f's exception, whatever cancels the caller's tasks.
   tbb::task_group_context m_context{tbb::task_group_context::isolated};
   tbb::task_group m_group{m_context};
@@ -358,9 +351,9 @@ void RunParallel(U& node, const F& f, std::size_t grain, const char* operation) 
 //   run, then the exception leaves it (the first, if several threw). The nodes not reached
 //   keep their data.
 // Complexity: n calls of f for the n nodes; besides them, O(n) steps where nodes have few
-//   children, O(n log n) at most (the runs of long sibling lists handed out). It allocates a
-//   few hundred bytes for each piece handed to another thread, nothing per node. Stack use
-//   does not grow with the depth, on any thread.
+//   children, O(n log n) at most (the runs of long sibling lists handed out). It takes under
+//   a kilobyte for each piece handed to another thread, in blocks of 32 KiB that it frees at
+//   its end, and nothing per node. Stack use does not grow with the depth, on any thread.
 template <class U, class F>
 void ParallelForEach(U& node, const F& f, std::size_t grain = kParallelGrain) {
   Detail::RunParallel<false>(node, f, grain, "ParallelForEach");

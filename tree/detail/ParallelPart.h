@@ -18,12 +18,11 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 #include "Attributes.h"
+#include "ParallelArena.h"
 #include "TreeAlgorithms.h"
 #include "TreeQueries.h"
 
@@ -139,14 +138,14 @@ struct CParallelPart {
   // a walk with nothing to cut pays next to nothing for looking.
   static constexpr std::uint32_t kPollEvery = 16;
 
-  // Effects: a part that walks `piece`. `credit`: the steps it may spend on counting before it
-  //   has walked any (the pass's grain).
-  CParallelPart(const CParallelPiece<TNode>& piece, std::size_t credit) : m_parentJoin(piece.m_join), m_credit(credit) {
-    m_levels.reserve(16);
+  // Effects: a part that walks `piece`, with its bookkeeping in `arena`. `credit`: the steps it
+  //   may spend on counting before it has walked any (the pass's grain).
+  CParallelPart(const CParallelPiece<TNode>& piece, std::size_t credit, CParallelArena& arena)
+      : m_parentJoin(piece.m_join), m_credit(credit), m_arena(arena), m_levels(arena, 8) {
     if (piece.m_meet != nullptr) {
-      m_levels.push_back({nullptr, nullptr, 0, piece.m_meet, nullptr, piece.m_join, true});
+      m_levels.push_back(m_arena, {nullptr, nullptr, 0, piece.m_meet, nullptr, piece.m_join, true});
     } else {
-      m_levels.push_back({piece.m_run.m_first, piece.m_run.m_last, piece.m_run.m_count - 1});
+      m_levels.push_back(m_arena, {piece.m_run.m_first, piece.m_run.m_last, piece.m_run.m_count - 1});
     }
   }
   CParallelPart(const CParallelPart&) = delete;
@@ -293,9 +292,9 @@ struct CParallelPart {
         if (!Enough(level, algorithms::NextSibling(*level.m_node), level.m_left, grain)) {
           continue;
         }
-        m_shares.push_back(std::make_unique<CShare>(*this, *level.m_last, level.m_left, threads));
-        level.m_meet = piece.m_meet = &m_shares.back()->m_meet;
-        level.m_join = m_open == 0 ? m_parentJoin : &m_shares.back()->m_join;
+        CShare* const share = m_arena.template Make<CShare>(*this, *level.m_last, level.m_left, threads);
+        level.m_meet = piece.m_meet = &share->m_meet;
+        level.m_join = m_open == 0 ? m_parentJoin : &share->m_join;
         level.m_left = 0;  // the part keeps the node it stands on; the rest is shared
       } else if (!level.m_meet->Met() && (piece.m_run = HandOut(level, grain)).m_first != nullptr) {
         m_credit -= std::min(m_credit, grain);
@@ -322,8 +321,6 @@ struct CParallelPart {
   // The join this part's top finishes into; null for the pass's first part, and in passes
   // without joins.
   CParallelJoin<TNode>* const m_parentJoin;
-  // The pass's parts, for it to free them all at the end, whatever became of them.
-  CParallelPart* m_nextOwned = nullptr;
   // Written last by the thread that makes the part, read first by the one that walks it, so
   // that a race detector that does not see into the task scheduler's library sees the part
   // handed over (the scheduler orders the two already).
@@ -342,7 +339,7 @@ struct CParallelPart {
   };
 
   // A shared level's meet, and its parent's join (but for the top level, whose parent's join
-  // is the part's own): owned by the part that shared it, held by the parts given a piece.
+  // is the part's own): made by the part that shared it, held by the parts given a piece.
   struct CShare {
     CShare(CParallelPart& owner, tree& last, std::size_t free, std::size_t threads) noexcept
         : m_meet(last, free, threads), m_join(owner) {}
@@ -448,19 +445,19 @@ struct CParallelPart {
       if (algorithms::NextSibling(*node) != nullptr) {
         tree& parent = *algorithms::Parent(*node);
         const std::size_t before = CTreeQueries<std::remove_const_t<TNode>>::Index(*algorithms::template NodeOf<TNode>(node));
-        m_levels.push_back({node, algorithms::LastChild(parent), algorithms::ChildCount(parent) - 1 - before});
+        m_levels.push_back(m_arena, {node, algorithms::LastChild(parent), algorithms::ChildCount(parent) - 1 - before});
       }
     }
-    std::reverse(m_levels.begin() + static_cast<std::ptrdiff_t>(listed), m_levels.end());  // path order
+    std::reverse(m_levels.begin() + listed, m_levels.end());  // path order
     m_looked = at;
     return m_levels.size() > listed;
   }
 
-  std::vector<CLevel> m_levels;  // [0]: the part's top
-  std::size_t m_open = 0;        // the levels above it have nothing left to cut
-  tree* m_looked = nullptr;      // how far down the path TakePiece looked for levels to list
   std::size_t m_credit = 0;
-  std::vector<std::unique_ptr<CShare>> m_shares;
+  CParallelArena& m_arena;          // where the levels and the shares are
+  CParallelArray<CLevel> m_levels;  // [0]: the part's top
+  std::size_t m_open = 0;           // the levels above it have nothing left to cut
+  tree* m_looked = nullptr;         // how far down the path TakePiece looked for levels to list
 };
 
 }  // namespace Types::Detail
