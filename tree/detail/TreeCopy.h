@@ -152,14 +152,18 @@ class CTreeCopy {
     algorithms::DescendToFirstLeaf(cursor);
     for (; cursor.Node() != &top; algorithms::PostorderStep(cursor, &top)) {
       const T& node = *cursor.Node();
-      context.m_expected = &node;
+      // A leaf's copy constructor adopts nothing and never asks for the context: it is told
+      // nothing (m_expected stays null between the Clone()s).
+      const bool leaf = algorithms::IsLeaf(node);
+      if (!leaf) {
+        context.m_expected = &node;
+      }
       T* const made = clone(node);
       CheckClone(node, made);
-      const bool adopted = context.m_expected == nullptr;  // a leaf's copy has nothing to adopt
-      context.m_expected = nullptr;
-      if (!adopted && !algorithms::IsLeaf(node)) {
+      if (!leaf && context.m_expected != nullptr) [[unlikely]] {
         // The Clone() made its copy without copying the node's tree part: the copy has no
         // children, as it would have had, and the clones made for it are not wanted.
+        context.m_expected = nullptr;
         algorithms::DestroyLast(context.m_finished, algorithms::ChildCount(node));
       }
       // From here on the copy owns the clone (nothing in between throws).
