@@ -44,7 +44,13 @@ class CTreeCopy {
     if (algorithms::IsLeaf(source)) {
       return;  // most nodes: nothing to copy, nothing to adopt
     }
-    CopyOrAdoptChildren(copy, source);
+    CContext* const context = s_current;
+    if (context != nullptr && context->m_expected == &source) {
+      context->m_expected = nullptr;  // a second copy of the same source is a copy of its own
+      algorithms::AdoptLast(copy, context->m_finished, algorithms::ChildCount(source));
+      return;
+    }
+    CopyWalk(copy, static_cast<const T&>(source));
   }
 
   // Requires: `offer` was open while `source`'s Clone() made `clone`.
@@ -104,23 +110,11 @@ class CTreeCopy {
     CContext& m_context;
   };
 
-  // CopyChildren, for a source with children. Out of line, so that each Clone(), which
-  // inlines the copy constructor, keeps no more than the test for a leaf: the three Clone()s
-  // of a walk's indirect call stay short and apart.
-  GENERICTREE_NOINLINE static void CopyOrAdoptChildren(tree& copy, const tree& source) {
-    CContext* const context = s_current;
-    if (context != nullptr && context->m_expected == &source) {
-      context->m_expected = nullptr;  // a second copy of the same source is a copy of its own
-      algorithms::AdoptLast(copy, context->m_finished, algorithms::ChildCount(source));
-      return;
-    }
-    CopyWalk(copy, static_cast<const T&>(source), storage::ResourceForCopy(copy, source));
-  }
-
-  // Out of line: the adoption above sets up no frame for the walk.
-  GENERICTREE_NOINLINE static void CopyWalk(tree& copy, const T& source, CResourceRef resource) {
+  // Out of line, where the resource is looked up too: the copy constructor, inlined into every
+  // Clone(), keeps only the adoption.
+  GENERICTREE_NOINLINE static void CopyWalk(tree& copy, const T& source) {
     CContext context;
-    context.m_resource = resource;
+    context.m_resource = storage::ResourceForCopy(copy, source);
     context.m_top = &copy;
     const CScope scope(context);
     CloneDescendants(source, context);
