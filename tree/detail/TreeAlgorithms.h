@@ -624,8 +624,8 @@ struct CTreeAlgorithms {
     giver.m_childCount &= kStorageBits;
   }
 
-  // Roots in order, chained by their sibling links with their parent links null: the clones
-  // that a copy has made and not yet given to their parents (TreeCopy.h).
+  // Roots in order, chained by their sibling links with their parent links null: the nodes
+  // whose deletion waits for a shallower one (NodeStorage.h).
   struct CRootChain {
     tree* m_first = nullptr;
     tree* m_last = nullptr;
@@ -639,25 +639,17 @@ struct CTreeAlgorithms {
     roots.m_last = &links;
   }
 
-  // Requires: `parent` is a leaf; `roots` ends with `count` roots (`count` ≤ kMaxChildren).
-  // Effects: makes those roots, in order, `parent`'s children.
-  // Complexity: O(count); no allocation.
-  static void AdoptLast(tree& parent, CRootChain& roots, std::size_t count) noexcept {
-    if (count == 0) {
-      return;
-    }
-    tree* first = roots.m_last;
-    first->m_parent = &parent;
-    for (std::size_t adopted = 1; adopted < count; ++adopted) {
-      first = first->m_prevSibling;
-      first->m_parent = &parent;
-    }
-    parent.m_firstChild = first;
-    parent.m_lastChild = roots.m_last;
-    parent.m_childCount |= static_cast<std::uint32_t>(count);
-    roots.m_last = first->m_prevSibling;
-    (roots.m_last != nullptr ? roots.m_last->m_nextSibling : roots.m_first) = nullptr;
-    first->m_prevSibling = nullptr;
+  // Requires: `child` is a root in no chain; `parent` has fewer than kMaxChildren children
+  //   (unchecked: a copy links no more children than its source has).
+  // Effects: links `child` under `parent`, after its last child.
+  // Complexity: O(1).
+  static void AppendChild(tree& parent, T* child) noexcept {
+    tree& links = Links(*child);
+    links.m_parent = &parent;
+    links.m_prevSibling = parent.m_lastChild;
+    (parent.m_lastChild != nullptr ? parent.m_lastChild->m_nextSibling : parent.m_firstChild) = &links;
+    parent.m_lastChild = &links;
+    ++parent.m_childCount;
   }
 
   // Effects: takes the first root out of `roots` and returns it, with null sibling links;
@@ -673,30 +665,69 @@ struct CTreeAlgorithms {
     return root;
   }
 
-  // Effects: deletes the roots of `roots` with their subtrees, first to last, each after its
-  //   subtree (DestroyChildren), leaving the chain empty.
+  // Roots chained back by their m_prevSibling links, the last pushed on top, their parent and
+  // next-sibling links null: the clones that a copy has made and not yet given to their
+  // parents (TreeCopy.h). A push writes to the new root alone; the adoption, which passes
+  // each child for its parent link anyway, links the children forwards on the way.
+  struct CRootStack {
+    tree* m_top = nullptr;
+  };
+
+  // Requires: `root` is a root with null sibling links, in no chain or stack.
+  // Effects: pushes it on `roots`. Complexity: O(1).
+  static void PushRoot(CRootStack& roots, T* root) noexcept {
+    tree& links = Links(*root);
+    links.m_prevSibling = roots.m_top;
+    roots.m_top = &links;
+  }
+
+  // Effects: takes the root on top of `roots` off and returns it, with null sibling links;
+  //   null when `roots` is empty. Complexity: O(1).
+  static tree* PopRoot(CRootStack& roots) noexcept {
+    tree* const root = roots.m_top;
+    if (root != nullptr) {
+      roots.m_top = std::exchange(root->m_prevSibling, nullptr);
+    }
+    return root;
+  }
+
+  // Requires: `parent` is a leaf; `roots` holds at least `count` roots (`count` ≤ kMaxChildren).
+  // Effects: makes the last `count` roots pushed on `roots`, in the order they were pushed,
+  //   `parent`'s children, and takes them off.
+  // Complexity: O(count); no allocation.
+  static void AdoptLast(tree& parent, CRootStack& roots, std::size_t count) noexcept {
+    if (count == 0) {
+      return;
+    }
+    tree* const last = roots.m_top;
+    tree* first = last;
+    first->m_parent = &parent;
+    for (std::size_t adopted = 1; adopted < count; ++adopted) {
+      tree* const previous = first->m_prevSibling;
+      previous->m_nextSibling = first;
+      previous->m_parent = &parent;
+      first = previous;
+    }
+    roots.m_top = std::exchange(first->m_prevSibling, nullptr);
+    parent.m_firstChild = first;
+    parent.m_lastChild = last;
+    parent.m_childCount |= static_cast<std::uint32_t>(count);
+  }
+
+  // Effects: deletes the last `count` roots pushed on `roots` (all, if fewer) with their
+  //   subtrees, last first, each after its subtree (DestroyChildren).
   // Complexity: O(n) for the n nodes; constant stack.
-  static void DestroyAll(CRootChain& roots) noexcept {
-    while (tree* root = TakeFirstRoot(roots)) {
+  static void DestroyLast(CRootStack& roots, std::size_t count) noexcept {
+    for (; count > 0; --count) {
+      tree* const root = PopRoot(roots);
+      if (root == nullptr) {
+        return;
+      }
       DestroyChildren(*root);
       delete NodeOf<T>(root);
     }
   }
-
-  // Requires: `roots` ends with `count` roots. Effects: destroys those (DestroyAll).
-  static void DestroyLast(CRootChain& roots, std::size_t count) noexcept {
-    CRootChain last;
-    for (std::size_t taken = 0; taken < count; ++taken) {
-      tree* root = roots.m_last;
-      roots.m_last = root->m_prevSibling;
-      (roots.m_last != nullptr ? roots.m_last->m_nextSibling : roots.m_first) = nullptr;
-      root->m_prevSibling = root->m_nextSibling = nullptr;
-      root->m_nextSibling = last.m_first;
-      (last.m_first != nullptr ? last.m_first->m_prevSibling : last.m_last) = root;
-      last.m_first = root;
-    }
-    DestroyAll(last);
-  }
+  static void DestroyAll(CRootStack& roots) noexcept { DestroyLast(roots, std::numeric_limits<std::size_t>::max()); }
 
   // Effects: deletes every node below `top`, each after its own children, siblings first to
   //   last, so that each subtree is gone before its parent's storage is released. No

@@ -9,10 +9,11 @@
 // node's children are finished already, and it adopts them. So every copy is still made by
 // its own class's Clone(), each constructor still runs after the copy of its subtree is
 // complete (a node class that numbers its copies in its copy constructor numbers them in
-// post-order, as before), and the stack stays flat.
+// post-order, as before), and the stack stays flat. The one copy that exists before its
+// children are made is the outermost one, whose constructor runs the walk: its children are
+// linked into it as each is finished, so that a wide tree's copy passes its nodes once.
 
 #include <cstddef>
-#include <memory>
 #include <typeinfo>
 
 #include "Attributes.h"
@@ -26,7 +27,7 @@ template <class T>
 class CTreeCopy {
   using algorithms = CTreeAlgorithms<T>;
   using tree = typename algorithms::tree;
-  using chain = typename algorithms::CRootChain;
+  using stack = typename algorithms::CRootStack;
   using storage = CNodeStorage<T>;
 
  public:
@@ -49,7 +50,7 @@ class CTreeCopy {
       algorithms::AdoptLast(copy, context->m_finished, algorithms::ChildCount(source));
       return;
     }
-    CopyWalk(copy, static_cast<const T&>(source), storage::ResourceForCopy(copy, source));
+    CopyWalk(copy, static_cast<const T&>(source));
   }
 
   // Requires: `offer` was open while `source`'s Clone() made `clone`.
@@ -75,17 +76,20 @@ class CTreeCopy {
   // Clone() copies another tree (a member that is the root of a tree of its own): the inner
   // copy gets a context of its own, and the outer one resumes when it is done.
   struct CContext {
-    const tree* m_expected = nullptr;  // the node whose Clone() the walk is in
+    const tree* m_expected = nullptr;  // the node whose Clone() the walk is in, if not a leaf
     CResourceRef m_resource;           // where the clones go; empty: the heap
-    chain m_finished;                  // clones whose parents are not made yet, in post-order
+    stack m_finished;                  // clones whose parents are not made yet, the last made on top
+    tree* m_top = nullptr;             // the copy being given its children; null once it has them all
     CContext* m_outer = nullptr;
   };
 
   static inline thread_local CContext* s_current = nullptr;
 
   // Makes `context` this thread's current copy for its lifetime; if it ends before the copy
-  // is adopted (an exception leaving a Clone()), it destroys what the copy made. A guard
-  // rather than a catch, so that the library builds without exceptions too.
+  // is done (an exception leaving a Clone()), it destroys what the copy made: the clones
+  // waiting for their parents, and the children given to the top so far, which leaves the top
+  // a leaf again. A guard rather than a catch, so that the library builds without exceptions
+  // too.
   class CScope {
    public:
     explicit CScope(CContext& context) noexcept : m_context(context) {
@@ -96,24 +100,29 @@ class CTreeCopy {
     CScope& operator=(const CScope&) = delete;
     ~CScope() {
       s_current = m_context.m_outer;
-      algorithms::DestroyAll(m_context.m_finished);  // empty once adopted
+      if (m_context.m_top != nullptr) [[unlikely]] {
+        algorithms::DestroyChildren(*m_context.m_top);
+      }
+      algorithms::DestroyAll(m_context.m_finished);  // empty once the copy is done
     }
 
    private:
     CContext& m_context;
   };
 
-  // Out of line: the copy constructor, inlined into every Clone(), keeps only the adoption.
-  GENERICTREE_NOINLINE static void CopyWalk(tree& copy, const T& source, CResourceRef resource) {
+  // Out of line, where the resource is looked up too: the copy constructor, inlined into every
+  // Clone(), keeps only the adoption.
+  GENERICTREE_NOINLINE static void CopyWalk(tree& copy, const T& source) {
     CContext context;
-    context.m_resource = resource;
+    context.m_resource = storage::ResourceForCopy(copy, source);
+    context.m_top = &copy;
     const CScope scope(context);
     CloneDescendants(source, context);
-    algorithms::AdoptLast(copy, context.m_finished, algorithms::ChildCount(source));
+    context.m_top = nullptr;  // done: the children stay
   }
 
-  // Clones every node below `top`, in post-order, leaving the clones of `top`'s children
-  // (with their subtrees) at the end of the context's finished list. Into a resource, each
+  // Clones every node below `top`, in post-order, linking the clones of `top`'s children
+  // (with their subtrees) into the context's top as each is finished. Into a resource, each
   // Clone() is made under an offer of it; to the heap, with no offer open that its new
   // expression would take (the usual case), under none.
   static void CloneDescendants(const T& top, CContext& context) {
@@ -137,17 +146,26 @@ class CTreeCopy {
     algorithms::DescendToFirstLeaf(cursor);
     for (; cursor.Node() != &top; algorithms::PostorderStep(cursor, &top)) {
       const T& node = *cursor.Node();
-      context.m_expected = &node;
-      std::unique_ptr<T> made(clone(node));
-      CheckClone(node, made.get());
-      const bool adopted = context.m_expected == nullptr;  // a leaf's copy has nothing to adopt
-      context.m_expected = nullptr;
-      if (!adopted && !algorithms::IsLeaf(node)) {
+      // A leaf's copy constructor adopts nothing and never asks for the context: it is told
+      // nothing (m_expected stays null between the Clone()s).
+      const bool leaf = algorithms::IsLeaf(node);
+      if (!leaf) {
+        context.m_expected = &node;
+      }
+      T* const made = clone(node);
+      CheckClone(node, made);
+      if (!leaf && context.m_expected != nullptr) [[unlikely]] {
         // The Clone() made its copy without copying the node's tree part: the copy has no
         // children, as it would have had, and the clones made for it are not wanted.
+        context.m_expected = nullptr;
         algorithms::DestroyLast(context.m_finished, algorithms::ChildCount(node));
       }
-      algorithms::AppendRoot(context.m_finished, made.release());  // owned by the list now
+      // From here on the copy owns the clone (nothing in between throws).
+      if (cursor.m_parent == &top) {
+        algorithms::AppendChild(*context.m_top, made);
+      } else {
+        algorithms::PushRoot(context.m_finished, made);
+      }
     }
   }
 

@@ -17,6 +17,7 @@
 
 using TestTree::CNode;
 using TestTree::CNodeA;
+using TestTree::CNodeB;
 using TestTree::Describe;
 using TestTree::Find;
 using TestTree::Parse;
@@ -117,6 +118,38 @@ TEST(Copy, CopyThatFailsPartWayLeaksNothing) {
     EXPECT_EQ(DescribeWithMembers(*tree), shape);
   }
   EXPECT_EQ(k, 16) << "one Clone() per node copied, member trees' nodes included";
+}
+
+// The top's children are linked into the copy as each is made: a failure after some of them
+// (and among the grandchildren of a later one) must take those out of the copy and destroy
+// them too, at every point of the walk.
+TEST(Copy, WideCopyThatFailsPartWayLeaksNothing) {
+  auto tree = Parse("n0");
+  for (int label = 1; label <= 200; ++label) {
+    CNode* const child = label % 2 == 0 ? static_cast<CNode*>(new CNodeA(label)) : new CNodeB(label);
+    tree->AddChild(child);
+    if (label % 50 == 0) {
+      child->AddChild(Parse("n1000(a1001 b1002)"));
+    }
+  }
+  const std::string shape = Describe(*tree);
+  const int live = CNode::s_live;
+  for (const int k : {0, 1, 2, 49, 50, 51, 52, 53, 54, 120, 199, 200, 210, 212}) {
+    SCOPED_TRACE(k);
+    CNode::s_clonesLeft = k;
+    EXPECT_THROW(std::unique_ptr<CNode>(tree->Clone()), std::runtime_error);
+    CNode::s_clonesLeft = -1;
+    EXPECT_EQ(CNode::s_live, live);
+    EXPECT_EQ(Describe(*tree), shape);
+  }
+  CNode::s_clonesLeft = 213;  // one Clone() per node, the top's among them: enough for all
+  const std::unique_ptr<CNode> copy(tree->Clone());
+  CNode::s_clonesLeft = -1;
+  EXPECT_EQ(Describe(*copy), shape);
+  EXPECT_EQ(copy->GetChildCount(), 200U);
+  for (const CNode* child : *copy) {
+    EXPECT_EQ(child->GetParent(), copy.get());
+  }
 }
 
 TEST(Copy, CloneThatDoesNotCopyTheTreePartYieldsANodeWithoutChildren) {
