@@ -639,19 +639,6 @@ struct CTreeAlgorithms {
     roots.m_last = &links;
   }
 
-  // Requires: `child` is a root in no chain; `parent` has fewer than kMaxChildren children
-  //   (unchecked: a copy links no more children than its source has).
-  // Effects: links `child` under `parent`, after its last child.
-  // Complexity: O(1).
-  static void AppendChild(tree& parent, T* child) noexcept {
-    tree& links = Links(*child);
-    links.m_parent = &parent;
-    links.m_prevSibling = parent.m_lastChild;
-    (parent.m_lastChild != nullptr ? parent.m_lastChild->m_nextSibling : parent.m_firstChild) = &links;
-    parent.m_lastChild = &links;
-    ++parent.m_childCount;
-  }
-
   // Effects: takes the first root out of `roots` and returns it, with null sibling links;
   //   null when `roots` is empty.
   // Complexity: O(1).

@@ -162,7 +162,7 @@ class CTreeCopy {
       }
       // From here on the copy owns the clone (nothing in between throws).
       if (cursor.m_parent == &top) {
-        algorithms::AppendChild(*context.m_top, made);
+        algorithms::Insert(*context.m_top, nullptr, made);
       } else {
         algorithms::PushRoot(context.m_finished, made);
       }
