@@ -20,6 +20,8 @@
 
 #include "bench/BenchNodes.h"
 #include "bench/LibraryOf.h"
+#include "bench/PointerTree.h"
+#include "bench/Shapes.h"
 #include "tree/CloneUnique.h"
 #include "tree/NodeArena.h"
 #include "tree/Resource.h"
@@ -98,6 +100,41 @@ inline void ResetCopyArena() { CopyArena().Reset(); }
 inline void Nothing() {}
 inline std::unique_ptr<CBenchNode> CloneOnHeap(const CBenchNode& root) { return std::unique_ptr<CBenchNode>(root.Clone()); }
 
+// The pointer tree in the same rounds, the floor of a build in either memory: on the heap,
+// each tree destroyed before the next; and in the job's TreeArena, each node placed there by
+// the arena's allocate (the same bump as a node of the library's) and the arena reset between
+// trees. Its nodes own nothing, so dropping them with the arena's memory is sound.
+template <class U>
+CPointerNode* PlacePointerNode(int payload) {
+  return ::new (TreeArena().allocate(sizeof(U), alignof(U))) U(payload);
+}
+
+inline CPointerNode* MakePointerNodeInArena(std::size_t index) {
+  const int payload = static_cast<int>(index);
+  switch (index % 3) {
+    case 1: return PlacePointerNode<CPointerNode1>(payload);
+    case 2: return PlacePointerNode<CPointerNode2>(payload);
+    default: return PlacePointerNode<CPointerNode>(payload);
+  }
+}
+
+struct CDropPointerTree {
+  void operator()(CPointerNode*) const noexcept {}
+};
+
+template <CPointerNode* (*kMake)(std::size_t), class TTree, void (*kRecycleTrees)()>
+struct CPointerRounds {
+  using node = CPointerNode;
+  using tree = TTree;
+  static tree Build(const std::vector<std::uint32_t>& parents, std::vector<node*>& scratch) {
+    return tree(BuildShape(parents, scratch, kMake, [](CPointerNode& parent, CPointerNode* child) { parent.Append(child); }));
+  }
+  static void FinishTree(tree&& done) {
+    done.reset();
+    kRecycleTrees();
+  }
+};
+
 }  // namespace
 
 using CArena = CRounds<MakeBenchNodeIn<Types::CNodeArena, TreeArena>, CloneIn<Types::CNodeArena, CopyArena>,
@@ -114,3 +151,5 @@ using CHeap = CRounds<MakeBenchNode, CloneOnHeap, Nothing, Nothing>;
 using CPool =
     CCopiedBy<CLibraryOf<CBenchNode, MakeBenchNodeIn<std::pmr::memory_resource, BenchPool>>,
               CloneIn<std::pmr::memory_resource, BenchPool>>;
+using CPointerHeap = CPointerRounds<MakePointerNode, CPointerTree, Nothing>;
+using CPointerArena = CPointerRounds<MakePointerNodeInArena, std::unique_ptr<CPointerNode, CDropPointerTree>, ResetTreeArena>;
