@@ -103,10 +103,11 @@ inline std::unique_ptr<CBenchNode> CloneOnHeap(const CBenchNode& root) { return 
 // The pointer tree in the same rounds, the floor of a build in either memory: on the heap,
 // each tree destroyed before the next; and in the job's TreeArena, each node placed there by
 // the arena's allocate (the same bump as a node of the library's) and the arena reset between
-// trees. Its nodes own nothing, so dropping them with the arena's memory is sound.
+// trees, each aligned as new aligns the library's nodes, so that both take the same lines.
+// Its nodes own nothing, so dropping them with the arena's memory is sound.
 template <class U>
 CPointerNode* PlacePointerNode(int payload) {
-  return ::new (TreeArena().allocate(sizeof(U), alignof(U))) U(payload);
+  return ::new (TreeArena().allocate(sizeof(U), __STDCPP_DEFAULT_NEW_ALIGNMENT__)) U(payload);
 }
 
 inline CPointerNode* MakePointerNodeInArena(std::size_t index) {
