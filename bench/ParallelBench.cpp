@@ -284,7 +284,10 @@ int main(int argc, char** argv) {
     std::printf("---|");
   }
   std::printf("\n");
-  for (const auto& [label, prefix] : rows) {
+  for (const auto& row : rows) {
+    // Named, not bound: clang++ before 16 lets no lambda capture a structured binding.
+    const std::string& label = row.first;
+    const std::string& prefix = row.second;
     if (std::none_of(cores.begin(), cores.end(),
                      [&](std::size_t some) { return collector.Median(prefix + std::to_string(some)).has_value(); })) {
       continue;  // filtered out
