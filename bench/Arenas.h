@@ -10,13 +10,16 @@
 // - pool: a std::pmr::unsynchronized_pool_resource on memory reserved and touched before the
 //   timing, every tree kept, as the heap's are in the library's own jobs.
 // The rounds contenders (the first three) give what a round leaves back between the timed
-// operations (FinishTree, FinishCopy); each job's process has resources of its own.
+// operations (FinishTree, FinishCopy); each job's process has resources of its own. The
+// pointer tree has rounds of its own too, in the arena and on the heap: the floor of a build.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <memory_resource>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "bench/BenchNodes.h"
 #include "bench/LibraryOf.h"
