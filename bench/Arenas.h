@@ -14,17 +14,14 @@
 // pointer tree has rounds of its own too, in the arena and on the heap: the floor of a build.
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <memory_resource>
 #include <optional>
 #include <utility>
-#include <vector>
 
 #include "bench/BenchNodes.h"
 #include "bench/LibraryOf.h"
 #include "bench/PointerTree.h"
-#include "bench/Shapes.h"
 #include "tree/CloneUnique.h"
 #include "tree/NodeArena.h"
 #include "tree/Resource.h"
@@ -78,16 +75,24 @@ std::unique_ptr<CBenchNode> CloneIn(const CBenchNode& root) {
 inline std::pmr::memory_resource& TreeArenaAsAResource() { return TreeArena(); }
 inline std::pmr::memory_resource& CopyArenaAsAResource() { return CopyArena(); }
 
-// A rounds contender: trees of the library made by kMake, copied by kCopy; kRecycleTrees and
-// kRecycleCopies give the memory of the last tree, or copy, back for the next.
-template <CBenchNode* (*kMake)(std::size_t), auto kCopy, void (*kRecycleTrees)(), void (*kRecycleCopies)()>
-struct CRounds : CCopiedBy<CLibraryOf<CBenchNode, kMake>, kCopy> {
-  using tree = std::unique_ptr<CBenchNode>;
+// TContender's trees in rounds: kRecycleTrees gives the memory of the last tree back for the
+// next.
+template <class TContender, void (*kRecycleTrees)()>
+struct CTreeRounds : TContender {
+  using tree = typename TContender::tree;
 
   static void FinishTree(tree&& done) {
     done.reset();
     kRecycleTrees();
   }
+};
+
+// A rounds contender: trees of the library made by kMake, copied by kCopy; kRecycleTrees and
+// kRecycleCopies give the memory of the last tree, or copy, back for the next.
+template <CBenchNode* (*kMake)(std::size_t), auto kCopy, void (*kRecycleTrees)(), void (*kRecycleCopies)()>
+struct CRounds : CTreeRounds<CCopiedBy<CLibraryOf<CBenchNode, kMake>, kCopy>, kRecycleTrees> {
+  using tree = std::unique_ptr<CBenchNode>;
+
   static void FinishCopy(tree&& done) {
     done.reset();
     kRecycleCopies();
@@ -126,19 +131,6 @@ struct CDropPointerTree {
   void operator()(CPointerNode*) const noexcept {}
 };
 
-template <CPointerNode* (*kMake)(std::size_t), class TTree, void (*kRecycleTrees)()>
-struct CPointerRounds {
-  using node = CPointerNode;
-  using tree = TTree;
-  static tree Build(const std::vector<std::uint32_t>& parents, std::vector<node*>& scratch) {
-    return tree(BuildShape(parents, scratch, kMake, [](CPointerNode& parent, CPointerNode* child) { parent.Append(child); }));
-  }
-  static void FinishTree(tree&& done) {
-    done.reset();
-    kRecycleTrees();
-  }
-};
-
 }  // namespace
 
 using CArena = CRounds<MakeBenchNodeIn<Types::CNodeArena, TreeArena>, CloneIn<Types::CNodeArena, CopyArena>,
@@ -155,5 +147,6 @@ using CHeap = CRounds<MakeBenchNode, CloneOnHeap, Nothing, Nothing>;
 using CPool =
     CCopiedBy<CLibraryOf<CBenchNode, MakeBenchNodeIn<std::pmr::memory_resource, BenchPool>>,
               CloneIn<std::pmr::memory_resource, BenchPool>>;
-using CPointerHeap = CPointerRounds<MakePointerNode, CPointerTree, Nothing>;
-using CPointerArena = CPointerRounds<MakePointerNodeInArena, std::unique_ptr<CPointerNode, CDropPointerTree>, ResetTreeArena>;
+using CPointerHeap = CTreeRounds<CPointerOf<MakePointerNode>, Nothing>;
+using CPointerArena =
+    CTreeRounds<CPointerOf<MakePointerNodeInArena, std::unique_ptr<CPointerNode, CDropPointerTree>>, ResetTreeArena>;

@@ -31,15 +31,7 @@ inline CNodeBase* MakeDemoNode(std::size_t index) {
 // The demo's nodes: the library with an identifier counter and Loki's visitable base.
 using CDemo = CLibraryOf<CNodeBase, MakeDemoNode>;
 
-struct CPointer {
-  using node = CPointerNode;
-  using tree = CPointerTree;
-
-  static tree Build(const std::vector<std::uint32_t>& parents, std::vector<node*>& scratch) {
-    return tree(
-        BuildShape(parents, scratch, MakePointerNode, [](CPointerNode& parent, CPointerNode* child) { parent.Append(child); }));
-  }
-
+struct CPointer : CPointerOf<MakePointerNode> {
   static tree Copy(const node& root) { return CopySubtree(root); }
 };
 

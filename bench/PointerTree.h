@@ -7,9 +7,12 @@
 #include <loki/Visitor.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "bench/InTurn.h"
+#include "bench/Shapes.h"
 
 // It accepts Loki's visitors as the demo's nodes do, so that a visit of the whole tree can be
 // the floor of the traversal strategies, paying the same dispatch.
@@ -111,3 +114,15 @@ inline CPointerTree CopySubtree(const CPointerNode& root) {
     to = clone;
   }
 }
+
+// The pointer tree as a contender of the bench, its nodes made by kMake and its trees held
+// by TTree, built by the same appends as the library's.
+template <CPointerNode* (*kMake)(std::size_t), class TTree = CPointerTree>
+struct CPointerOf {
+  using node = CPointerNode;
+  using tree = TTree;
+
+  static tree Build(const std::vector<std::uint32_t>& parents, std::vector<node*>& scratch) {
+    return tree(BuildShape(parents, scratch, kMake, [](CPointerNode& parent, CPointerNode* child) { parent.Append(child); }));
+  }
+};

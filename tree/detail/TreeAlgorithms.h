@@ -217,8 +217,8 @@ struct CTreeAlgorithms {
   // first, so the walk back meets the young ones first, mostly leaves: it goes down into none
   // of them, so asks for no sibling's line ahead, and each gives the address of the one before
   // it only once the walk stands on it. The first child's address is in the node's own line,
-  // which the descent reads anyway. Forwards, the
-  // counterpart (the last child) is not asked for: the walks forwards stay as they were.
+  // which the descent reads anyway. Forwards, the counterpart (the last child) is not asked
+  // for: the walks forwards stay as they were.
   template <EWay kWay, class TLinks>
   static void PrefetchFarChild([[maybe_unused]] TLinks& node) noexcept {
     if constexpr (kWay == EWay::kBack) {
