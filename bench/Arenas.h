@@ -108,15 +108,22 @@ inline void ResetCopyArena() { CopyArena().Reset(); }
 inline void Nothing() {}
 inline std::unique_ptr<CBenchNode> CloneOnHeap(const CBenchNode& root) { return std::unique_ptr<CBenchNode>(root.Clone()); }
 
-// The pointer tree in the same rounds, the floor of a build in either memory: on the heap,
-// each tree destroyed before the next; and in the job's TreeArena, each node placed there by
-// the arena's allocate (the same bump as a node of the library's) and the arena reset between
-// trees, each aligned as new aligns the library's nodes, so that both take the same lines.
-// Its nodes own nothing, so dropping them with the arena's memory is sound.
+// The pointer tree in the same rounds, the floor of a build and a copy in either memory: on
+// the heap, each tree (or copy) destroyed before the next; and in the job's TreeArena (its
+// copies in CopyArena), each node placed there by the arena's allocate (the same bump as a
+// node of the library's) and the arena reset between trees, each aligned as new aligns the
+// library's nodes, so that both take the same lines. Its nodes own nothing, so dropping them
+// with the arena's memory is sound.
+inline void* PointerNodeStorage(Types::CNodeArena& arena) {
+  return arena.allocate(sizeof(CPointerNode), __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+}
+
 template <class U>
 CPointerNode* PlacePointerNode(int payload) {
-  return ::new (TreeArena().allocate(sizeof(U), __STDCPP_DEFAULT_NEW_ALIGNMENT__)) U(payload);
+  return ::new (PointerNodeStorage(TreeArena())) U(payload);
 }
+
+inline CPointerNode* ClonePointerNodeInArena(const CPointerNode& node) { return node.CloneAt(PointerNodeStorage(CopyArena())); }
 
 inline CPointerNode* MakePointerNodeInArena(std::size_t index) {
   const int payload = static_cast<int>(index);
@@ -129,6 +136,20 @@ inline CPointerNode* MakePointerNodeInArena(std::size_t index) {
 
 struct CDropPointerTree {
   void operator()(CPointerNode*) const noexcept {}
+};
+using CPointerArenaTree = std::unique_ptr<CPointerNode, CDropPointerTree>;
+
+// TTreeRounds (pointer trees in rounds) copied by kCopy, kRecycleCopies giving the memory of
+// the last copy back for the next.
+template <class TTreeRounds, auto kCopy, void (*kRecycleCopies)()>
+struct CPointerCopyRounds : TTreeRounds {
+  using tree = typename TTreeRounds::tree;
+
+  static tree Copy(const CPointerNode& root) { return kCopy(root); }
+  static void FinishCopy(tree&& done) {
+    done.reset();
+    kRecycleCopies();
+  }
 };
 
 }  // namespace
@@ -147,6 +168,7 @@ using CHeap = CRounds<MakeBenchNode, CloneOnHeap, Nothing, Nothing>;
 using CPool =
     CCopiedBy<CLibraryOf<CBenchNode, MakeBenchNodeIn<std::pmr::memory_resource, BenchPool>>,
               CloneIn<std::pmr::memory_resource, BenchPool>>;
-using CPointerHeap = CTreeRounds<CPointerOf<MakePointerNode>, Nothing>;
+using CPointerHeap = CPointerCopyRounds<CTreeRounds<CPointerOf<MakePointerNode>, Nothing>, CopySubtree<>, Nothing>;
 using CPointerArena =
-    CTreeRounds<CPointerOf<MakePointerNodeInArena, std::unique_ptr<CPointerNode, CDropPointerTree>>, ResetTreeArena>;
+    CPointerCopyRounds<CTreeRounds<CPointerOf<MakePointerNodeInArena, CPointerArenaTree>, ResetTreeArena>,
+                       CopySubtree<ClonePointerNodeInArena, CPointerArenaTree>, ResetCopyArena>;

@@ -85,6 +85,7 @@ std::vector<CComparison> MakeComparisons() {
   const COperation arenaAbandon{"arena", "Abandon", BenchAbandonRounds<CArena>, true};
   const COperation arenaPreorder{"arena", "pre-order", BenchWalk<CArena, SumSubtree<CBenchNode>>, false};
   const COperation pointerArenaBuild{"pointer", "arena build", BenchBuildRounds<CPointerArena>, true};
+  const COperation pointerArenaCopy{"pointer", "arena copy", BenchCopyRounds<CPointerArena>, true};
   const COperation monotonicBuild{"monotonic", "build", BenchBuildRounds<CMonotonic>, true};
   const COperation monotonicClone{"monotonic", "Clone()", BenchCopyRounds<CMonotonic>, true};
   const COperation monotonicDestroy{"monotonic", "destroy", BenchDestroyRounds<CMonotonic>, true};
@@ -122,10 +123,12 @@ std::vector<CComparison> MakeComparisons() {
       {arenaAbandon, heapDestroy},
       {monotonicAbandon, heapDestroy},
       {arenaDestroy, arenaPreorder},
-      // The floor of the arena's build: the pointer tree built in the same arena, and on the
-      // heap in the same rounds.
+      // The floor of the arena's build and copy: the pointer tree built and copied in the same
+      // arenas, and on the heap in the same rounds.
       {arenaBuild, pointerArenaBuild},
       {pointerArenaBuild, {"pointer", "heap build", BenchBuildRounds<CPointerHeap>, true}},
+      {arenaClone, pointerArenaCopy},
+      {pointerArenaCopy, {"pointer", "heap copy", BenchCopyRounds<CPointerHeap>, true}},
       // Experiments on what the arena's destroy costs: the destructors' indirect calls, with
       // the classes in runs instead of in turn; the release of each node, with the arena seen
       // as a plain resource.

@@ -27,6 +27,8 @@ class CPointerNode : public Loki::BaseVisitable<> {
 
   // The node alone, unlinked: a subtree is copied by CopySubtree, so that no copy recurses.
   virtual CPointerNode* Clone() const { return new CPointerNode(m_payload); }
+  // The same, in `storage` (sizeof(CPointerNode) bytes, which every class here takes).
+  virtual CPointerNode* CloneAt(void* storage) const { return ::new (storage) CPointerNode(m_payload); }
 
   // Requires: `child` is a root.
   void Append(CPointerNode* child) noexcept {
@@ -50,13 +52,17 @@ class CPointerNode1 : public CPointerNode {
  public:
   using CPointerNode::CPointerNode;
   CPointerNode* Clone() const override { return new CPointerNode1(m_payload); }
+  CPointerNode* CloneAt(void* storage) const override { return ::new (storage) CPointerNode1(m_payload); }
 };
 
 class CPointerNode2 : public CPointerNode {
  public:
   using CPointerNode::CPointerNode;
   CPointerNode* Clone() const override { return new CPointerNode2(m_payload); }
+  CPointerNode* CloneAt(void* storage) const override { return ::new (storage) CPointerNode2(m_payload); }
 };
+
+static_assert(sizeof(CPointerNode1) == sizeof(CPointerNode) && sizeof(CPointerNode2) == sizeof(CPointerNode));
 
 inline constexpr auto MakePointerNode = MakeInTurn<CPointerNode, CPointerNode1, CPointerNode2>;
 
@@ -89,10 +95,13 @@ struct CDestroySubtree {
 };
 using CPointerTree = std::unique_ptr<CPointerNode, CDestroySubtree>;
 
-// Effects: a copy of `root`'s subtree, made iteratively in pre-order (each node cloned before
-//   its children), owned by the caller.
-inline CPointerTree CopySubtree(const CPointerNode& root) {
-  CPointerTree copy(root.Clone());
+inline CPointerNode* ClonePointerNode(const CPointerNode& node) { return node.Clone(); }
+
+// Effects: a copy of `root`'s subtree, made iteratively in pre-order (each node cloned by
+//   kClone before its children), owned by the caller.
+template <CPointerNode* (*kClone)(const CPointerNode&) = ClonePointerNode, class TTree = CPointerTree>
+TTree CopySubtree(const CPointerNode& root) {
+  TTree copy(kClone(root));
   const CPointerNode* from = &root;
   CPointerNode* to = copy.get();
   for (;;) {
@@ -109,7 +118,7 @@ inline CPointerTree CopySubtree(const CPointerNode& root) {
       from = from->m_next;
       to = to->m_parent;
     }
-    CPointerNode* clone = from->Clone();
+    CPointerNode* clone = kClone(*from);
     to->Append(clone);
     to = clone;
   }
