@@ -52,7 +52,7 @@ class CBumpBlocks {
   //   request that does not fit in a page, from a block of its own.
   // Throws: what the upstream resource throws; nothing then changes.
   // Complexity: O(1).
-  void* Allocate(std::size_t bytes, std::size_t alignment) {
+  GENERICTREE_ALWAYS_INLINE void* Allocate(std::size_t bytes, std::size_t alignment) {
     const std::uintptr_t at = (m_cursor + (alignment - 1)) & ~(alignment - 1);
     if (at <= m_end && m_end - at >= bytes) [[likely]] {
       m_cursor = at + bytes;
