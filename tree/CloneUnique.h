@@ -42,8 +42,12 @@ std::unique_ptr<U> CloneInto(const U& node, CResourceRef resource) {
     FailForClass("CloneUnique",
                  "Clone() returned an object of another class (a class that does not override it?), for a ", typeid(node));
   }
+  if (!copy->IsRoot()) {
+    FailForClass("CloneUnique", "Clone() returned a node that has a parent (a shared prototype?), for a ", typeid(node));
+  }
 #else
   GENERICTREE_CHECK(copy != nullptr, "CloneUnique", "Clone() returned null");
+  GENERICTREE_CHECK(copy->IsRoot(), "CloneUnique", "Clone() returned a node that has a parent (a shared prototype?)");
 #endif
   return std::unique_ptr<U>(static_cast<U*>(copy.release()));
 }

@@ -109,6 +109,7 @@ class CResourceRef {
     return IsArena() ? Arena()->Owner() : reinterpret_cast<CMemoryResource*>(m_bits);
   }
   explicit operator bool() const noexcept { return m_bits != 0; }
+  std::uintptr_t Bits() const noexcept { return m_bits; }
 
  private:
   std::uintptr_t m_bits = 0;
@@ -116,9 +117,23 @@ class CResourceRef {
 
 // The header before a node of `alignment` in a resource: as long as that alignment, and at
 // least as long as a plain new-expression's, so that the node stays aligned. Its last bytes,
-// right before the node, give the node's size and its resource.
-struct CHeader {
-  std::size_t m_size;
+// right before the node, give the node's size and its resource. The size is kept sealed with
+// the resource (Size() undoes it), so that a write over either half shows as a wrong size.
+class CHeader {
+ public:
+  CHeader() noexcept = default;
+  CHeader(std::size_t size, CResourceRef resource) noexcept : m_sealedSize(size ^ Seal(resource)), m_resource(resource) {}
+
+  std::size_t Size() const noexcept { return m_sealedSize ^ Seal(m_resource); }
+  CResourceRef Resource() const noexcept { return m_resource; }
+
+ private:
+  // A multiplication by an odd number maps different resources to different seals.
+  static std::size_t Seal(CResourceRef resource) noexcept {
+    return static_cast<std::size_t>(resource.Bits() * std::uintptr_t{0x9e3779b97f4a7c15u});
+  }
+
+  std::size_t m_sealedSize = 0;
   CResourceRef m_resource;
 };
 
@@ -190,11 +205,11 @@ inline void* AllocateHeaded(CResourceRef resource, std::size_t size, std::size_t
 inline void DeallocateHeaded(void* node, const CHeader& header, std::size_t alignment) noexcept {
   const std::size_t prefix = HeaderSize(alignment);
   void* const block = static_cast<char*>(node) - prefix;
-  if (header.m_resource.IsArena()) {
-    GENERICTREE_POISON(block, prefix + header.m_size);
+  if (header.Resource().IsArena()) {
+    GENERICTREE_POISON(block, prefix + header.Size());
     return;
   }
-  header.m_resource.Resource()->deallocate(block, prefix + header.m_size, prefix);
+  header.Resource().Resource()->deallocate(block, prefix + header.Size(), prefix);
 }
 
 // Names the heap to the tree part's allocation functions, for a node that must not take an
@@ -381,7 +396,7 @@ class CNodeStorage {
     switch (algorithms::Storage(part)) {
       case algorithms::kInArenaPage: return CResourceRef(CArenaBlocks::BlocksOf(&part));
       case algorithms::kHeaded:
-        return HeaderOf(dynamic_cast<const void*>(algorithms::template NodeOf<const T>(&part))).m_resource;
+        return HeaderOf(dynamic_cast<const void*>(algorithms::template NodeOf<const T>(&part))).Resource();
       default: break;
     }
     const COffer* const offer = s_thread.m_offer;
@@ -425,7 +440,7 @@ class CNodeStorage {
 
   static CHeader ReadHeader(const void* whole, [[maybe_unused]] std::size_t size) noexcept {
     const CHeader header = HeaderOf(whole);
-    GENERICTREE_CHECK(header.m_size == size, "delete",
+    GENERICTREE_CHECK(header.Size() == size, "delete",
                       "the header before a node in a memory resource is not the one it was made with");
     return header;
   }

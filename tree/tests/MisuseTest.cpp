@@ -391,6 +391,13 @@ const CMisuse kMisuses[] = {
      "GenericTree: CloneUnique: Clone\\(\\) returned an object of another class.*CForgotToOverride", false, kCloneUnique},
     {"copy a class whose Clone() returns null", [](const CFixture&) { static_cast<void>(Types::CloneUnique(CReturnsNull(1))); },
      "GenericTree: CloneUnique: Clone\\(\\) returned null.*CReturnsNull", false, kCloneUnique},
+    {"copy a node whose Clone() returns itself, a node that has a parent",
+     [](const CFixture& f) {
+       auto* const prototype = new CSharedPrototype(9);
+       f.At(1).AddChild(prototype);
+       static_cast<void>(Types::CloneUnique(*prototype));
+     },
+     "GenericTree: CloneUnique: Clone\\(\\) returned a node that has a parent.*CSharedPrototype", false, kClone},
 
     {"destroy a node that has a parent", [](const CFixture& f) { delete &f.At(3); },
      "GenericTree: ~CGenericTree: destroyed while it has a parent", false, kDelete},
@@ -741,6 +748,14 @@ const CMisuse kMisuses[] = {
        std::pmr::monotonic_buffer_resource arena;
        const auto node = Types::MakeNode<TestTree::CItem>(arena, 1);
        std::memset(static_cast<unsigned char*>(static_cast<void*>(node.get())) - 16, 0x5a, 16);  // before its start
+     },
+     "GenericTree: delete: the header before a node in a memory resource is not the one it was made with", false,
+     kHeader},
+    {"delete a node in a resource whose header lost a byte of its resource",
+     [](const CFixture&) {
+       std::pmr::monotonic_buffer_resource arena;
+       const auto node = Types::MakeNode<TestTree::CItem>(arena, 1);
+       static_cast<unsigned char*>(static_cast<void*>(node.get()))[-1] ^= 0x01u;  // right before its start
      },
      "GenericTree: delete: the header before a node in a memory resource is not the one it was made with", false,
      kHeader},
