@@ -35,11 +35,13 @@ concept ConstVisitableNode = requires(const TNode& node, TVisitor& visitor) { no
 namespace Detail {
 
 // Traverse's precondition: a node to walk. A null node stops the program in checking builds
-// and is walked as an empty subtree otherwise.
+// and is walked as an empty subtree otherwise. The walk is asked of the pointer this returns,
+// not of the argument: a compiler that sees a null argument but not this function's test
+// would take the call on it for one on null (g++'s -Wnonnull).
 template <class TNode>
-bool IsWalkable(const TNode* node) {
+TNode* Walkable(TNode* node) {
   GENERICTREE_CHECK(node != nullptr, "Traverse", "null node");
-  return node != nullptr;
+  return node;
 }
 
 // A const node of class TNode or one derived from it: what a strategy's const pass takes. (A
@@ -47,13 +49,13 @@ bool IsWalkable(const TNode* node) {
 template <class TConst, class TNode>
 concept IsConstNodeOf = std::is_const_v<TConst> && std::is_convertible_v<TConst*, const TNode*>;
 
-// The const pass's preconditions: IsWalkable, and a const Accept.
+// The const pass's preconditions: Walkable, and a const Accept.
 template <class TNode, class TVisitor>
-bool IsConstPassWalkable(const TNode* node) {
+const TNode* ConstPassWalkable(const TNode* node) {
   static_assert(ConstVisitableNode<TNode, TVisitor>,
                 "a traversal strategy walks a const node only when TNode's Accept is const (Loki: "
                 "BaseVisitable<R, CatchAll, true> and a const Accept)");
-  return IsWalkable(node);
+  return Walkable(node);
 }
 
 // Hands the concrete visitor behind `strategy` to every node of `walk`.
@@ -91,17 +93,17 @@ class CVisitorTopToBottom {
  public:
   virtual ~CVisitorTopToBottom() = default;
 
-  // Requires: `node` is not null (Detail::IsWalkable); for a const node, a const Accept.
+  // Requires: `node` is not null (Detail::Walkable); for a const node, a const Accept.
   void Traverse(TNode* node) {
-    if (Detail::IsWalkable(node)) {
-      Detail::VisitAll<TVisitor>(*this, node->subtree());
+    if (TNode* const walkable = Detail::Walkable(node)) {
+      Detail::VisitAll<TVisitor>(*this, walkable->subtree());
     }
   }
   template <class TConst>
     requires Detail::IsConstNodeOf<TConst, TNode>
   void Traverse(TConst* node) {
-    if (Detail::IsConstPassWalkable<TNode, TVisitor>(node)) {
-      Detail::VisitAll<TVisitor>(*this, static_cast<const TNode*>(node)->subtree());
+    if (const TNode* const walkable = Detail::ConstPassWalkable<TNode, TVisitor>(node)) {
+      Detail::VisitAll<TVisitor>(*this, walkable->subtree());
     }
   }
 };
@@ -112,17 +114,17 @@ class CVisitorBottomToTop {
  public:
   virtual ~CVisitorBottomToTop() = default;
 
-  // Requires: `node` is not null (Detail::IsWalkable); for a const node, a const Accept.
+  // Requires: `node` is not null (Detail::Walkable); for a const node, a const Accept.
   void Traverse(TNode* node) {
-    if (Detail::IsWalkable(node)) {
-      Detail::VisitAll<TVisitor>(*this, node->postorder_subtree());
+    if (TNode* const walkable = Detail::Walkable(node)) {
+      Detail::VisitAll<TVisitor>(*this, walkable->postorder_subtree());
     }
   }
   template <class TConst>
     requires Detail::IsConstNodeOf<TConst, TNode>
   void Traverse(TConst* node) {
-    if (Detail::IsConstPassWalkable<TNode, TVisitor>(node)) {
-      Detail::VisitAll<TVisitor>(*this, static_cast<const TNode*>(node)->postorder_subtree());
+    if (const TNode* const walkable = Detail::ConstPassWalkable<TNode, TVisitor>(node)) {
+      Detail::VisitAll<TVisitor>(*this, walkable->postorder_subtree());
     }
   }
 };
@@ -134,17 +136,17 @@ class CVisitorLeftToRight {
  public:
   virtual ~CVisitorLeftToRight() = default;
 
-  // Requires: `node` is not null (Detail::IsWalkable); for a const node, a const Accept.
+  // Requires: `node` is not null (Detail::Walkable); for a const node, a const Accept.
   void Traverse(TNode* node) {
-    if (Detail::IsWalkable(node)) {
-      Detail::VisitAll<TVisitor>(*this, node->inorder_subtree());
+    if (TNode* const walkable = Detail::Walkable(node)) {
+      Detail::VisitAll<TVisitor>(*this, walkable->inorder_subtree());
     }
   }
   template <class TConst>
     requires Detail::IsConstNodeOf<TConst, TNode>
   void Traverse(TConst* node) {
-    if (Detail::IsConstPassWalkable<TNode, TVisitor>(node)) {
-      Detail::VisitAll<TVisitor>(*this, static_cast<const TNode*>(node)->inorder_subtree());
+    if (const TNode* const walkable = Detail::ConstPassWalkable<TNode, TVisitor>(node)) {
+      Detail::VisitAll<TVisitor>(*this, walkable->inorder_subtree());
     }
   }
 };
