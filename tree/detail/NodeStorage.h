@@ -322,12 +322,13 @@ class CNodeStorage {
     return offer == nullptr || offer->m_taken != 0;
   }
 
-  // Requires: `storage` came from Allocate with this size and alignment, and the node's
-  //   constructor threw.
+  // Requires: `storage` came from Allocate with this alignment, and the node's constructor
+  //   threw; `size` is the size it was allocated with, or 0 when the alignment is more than
+  //   new's default (the aligned global delete takes none).
   // Effects: gives the storage back where it came from.
   static void ReleaseUnbuilt(void* storage, std::size_t size, std::size_t alignment) noexcept {
     if (COffer* const offer = TakenBy(storage)) {
-      Release(storage, offer->m_storage, size, alignment);
+      Release(storage, offer->m_storage, offer->m_size, alignment);
       offer->Reopen();
       return;
     }
@@ -605,12 +606,18 @@ class CNodeStorageFunctions {
                                                         std::size_t size, std::align_val_t alignment) noexcept {
     storage::Delete(*static_cast<T*>(node), size, static_cast<std::size_t>(alignment));
   }
-  // A constructor that threw, after the allocation functions above.
+  // A constructor that threw, after the allocation functions above. For a class aligned to
+  // more than new's default, g++ and clang++ call the unsized aligned form only (without it,
+  // nothing, and the storage leaks); the size it lacks is the offer's, or not needed by the
+  // aligned global delete.
   static void operator delete(void* storage, std::size_t size) noexcept {
     storage::ReleaseUnbuilt(storage, size, kNodeAlignment);
   }
   static void operator delete(void* storage, std::size_t size, std::align_val_t alignment) noexcept {
     storage::ReleaseUnbuilt(storage, size, static_cast<std::size_t>(alignment));
+  }
+  static void operator delete(void* storage, std::align_val_t alignment) noexcept {
+    storage::ReleaseUnbuilt(storage, 0, static_cast<std::size_t>(alignment));
   }
   static void operator delete(void* storage, COnHeap) noexcept { ::operator delete(storage); }
   static void operator delete(void* storage, std::align_val_t alignment, COnHeap) noexcept {

@@ -7,10 +7,12 @@
 namespace {
 
 std::size_t g_globalNews = 0;
+std::size_t g_globalDeletes = 0;
 
 }  // namespace
 
 std::size_t TestTree::GlobalNews() noexcept { return g_globalNews; }
+std::size_t TestTree::GlobalDeletes() noexcept { return g_globalDeletes; }
 
 void* operator new(std::size_t size) {
   ++g_globalNews;
@@ -34,10 +36,21 @@ void* operator new(std::size_t size, std::align_val_t alignment) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
-void operator delete(void* storage) noexcept { std::free(storage); }
-void operator delete(void* storage, std::size_t) noexcept { std::free(storage); }
-void operator delete(void* storage, std::align_val_t) noexcept { std::free(storage); }
-void operator delete(void* storage, std::size_t, std::align_val_t) noexcept { std::free(storage); }
+namespace {
+
+void Free(void* storage) noexcept {
+  if (storage != nullptr) {
+    ++g_globalDeletes;
+    std::free(storage);
+  }
+}
+
+}  // namespace
+
+void operator delete(void* storage) noexcept { Free(storage); }
+void operator delete(void* storage, std::size_t) noexcept { Free(storage); }
+void operator delete(void* storage, std::align_val_t) noexcept { Free(storage); }
+void operator delete(void* storage, std::size_t, std::align_val_t) noexcept { Free(storage); }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif

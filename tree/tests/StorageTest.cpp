@@ -3,13 +3,15 @@
 // that make, copy and delete nodes of their own in other resources; destructors that delete
 // nodes nested deeper than a stack could hold; classes with an allocator of their own copied
 // into a resource; Clone()s that make a node before their copy; a node's own members where the
-// node lives.
+// node lives; constructors that throw inside a new-expression, of classes aligned as new
+// aligns and aligned to more.
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <memory>
 #include <memory_resource>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,6 +31,7 @@ using TestTree::CAligned;
 using TestTree::CCountingResource;
 using TestTree::CItem;
 using TestTree::COwnStorage;
+using TestTree::GlobalDeletes;
 using TestTree::GlobalNews;
 
 // A node of a tree of its own, for the side trees below.
@@ -289,6 +292,60 @@ TEST(StorageDeathTest, ACloneThatKeepsANodeMadeBeforeItsCopyStops) {
   EXPECT_DEATH(static_cast<void>(Types::CloneUnique(*parent)), "before its copy.*CKeepsAScratch");
   const auto onHeap = Types::CloneUnique(*parent, nullptr);  // a heap copy has nothing to take
   EXPECT_EQ(Types::ResourceOf(*onHeap->GetFirstChild()), nullptr);
+}
+
+// A node class whose constructors throw on demand: its copy constructor at the s_copiesLeft-th
+// copy from now (0: never), the other when asked to.
+template <std::size_t kAlignment>
+class alignas(kAlignment) CThrows : public CItem {
+ public:
+  explicit CThrows(int label, bool fail = false) : CItem(label) {
+    if (fail) {
+      throw std::runtime_error("a constructor that fails");
+    }
+  }
+  CThrows(const CThrows& other) : CItem(other) {
+    if (s_copiesLeft != 0 && --s_copiesLeft == 0) {
+      throw std::runtime_error("a copy that fails");
+    }
+  }
+  CItem* Clone() const override { return new CThrows(*this); }
+  static inline int s_copiesLeft = 0;
+};
+
+// Runs `body`, which throws, and gives how many global allocations it left behind.
+template <class TBody>
+std::ptrdiff_t HeapLeftBehindBy(TBody body) {
+  const std::size_t news = GlobalNews();
+  const std::size_t deletes = GlobalDeletes();
+  EXPECT_THROW(body(), std::runtime_error);
+  return static_cast<std::ptrdiff_t>(GlobalNews() - news) - static_cast<std::ptrdiff_t>(GlobalDeletes() - deletes);
+}
+
+// The new-expressions of the heap, of Clone() and of a copy, into a resource and not, give
+// the storage back when the constructor throws; a class aligned to more than new's default
+// takes other allocation functions, which must have their deallocation function too.
+template <class TNode>
+void ExpectFailedConstructorsToLeaveNothing() {
+  EXPECT_EQ(HeapLeftBehindBy([] { const std::unique_ptr<CItem> node(new TNode(1, true)); }), 0) << "new";
+  const auto root = std::make_unique<CItem>(1);
+  root->EmplaceChild<TNode>(2).template EmplaceChild<TNode>(3);
+  TNode::s_copiesLeft = 1;
+  EXPECT_EQ(HeapLeftBehindBy([&] { const std::unique_ptr<CItem> copy(root->GetFirstChild()->Clone()); }), 0)
+      << "Clone()";
+  TNode::s_copiesLeft = 2;
+  EXPECT_EQ(HeapLeftBehindBy([&] { static_cast<void>(Types::CloneUnique(*root)); }), 0) << "a copy on the heap";
+  CCountingResource resource;
+  TNode::s_copiesLeft = 2;
+  EXPECT_THROW(static_cast<void>(Types::CloneUnique(*root, &resource)), std::runtime_error);
+  EXPECT_THROW(static_cast<void>(Types::MakeNode<TNode>(resource, 4, true)), std::runtime_error);
+  EXPECT_EQ(resource.Live(), 0u) << "a copy and a node made in a resource";
+  TNode::s_copiesLeft = 0;
+}
+
+TEST(Storage, AConstructorThatThrowsInANewExpressionLeavesNothingBehind) {
+  ExpectFailedConstructorsToLeaveNothing<CThrows<alignof(CItem)>>();
+  ExpectFailedConstructorsToLeaveNothing<CThrows<64>>();
 }
 
 // A node class whose members allocate where the node lives, in its constructor and in its
