@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -228,3 +229,43 @@ TYPED_TEST(KindTests, TypedWalksGoOnUnderEveryEditAWalkAllows) {
   EXPECT_EQ(WalkEditingAtTwo(*tree, tree->template typed_subtree<G>(), EditsDuringAWalk<TypeParam>()[1], all),
             (std::vector<int>{2, 20, 3, 4, 5, 10, 7}));
 }
+
+// A class derived from the node class virtually is found by dynamic_cast, and Cast takes one
+// too. g++ 12 cannot compile such a class at all (an internal compiler error on the tree
+// part's destroying operator delete behind a virtual base), so this is clang++'s alone.
+#if defined(__clang__)
+namespace {
+
+class CPlain : public Types::CGenericTree<CPlain> {
+ public:
+  CPlain() = default;
+  CPlain(const CPlain&) = default;
+  virtual ~CPlain() = default;
+  CPlain* Clone() const override { return new CPlain(*this); }
+};
+
+class CVirtual : public virtual CPlain {
+ public:
+  CVirtual() = default;
+  CVirtual(const CVirtual& other) : CPlain(other) {}
+  CPlain* Clone() const override { return new CVirtual(*this); }
+};
+
+}  // namespace
+
+TEST(Kinds, AClassDerivedVirtuallyIsFoundAndCopied) {
+  CPlain root;
+  root.AddChild(new CPlain);
+  auto owned = std::make_unique<CVirtual>();
+  CPlain& virtualChild = *owned;
+  root.AddChild(std::move(owned));
+  EXPECT_TRUE(Types::IsA<CVirtual>(&virtualChild));
+  EXPECT_FALSE(Types::IsA<CVirtual>(root.GetFirstChild()));
+  EXPECT_EQ(Types::Cast<CVirtual>(&virtualChild), dynamic_cast<CVirtual*>(&virtualChild));
+  EXPECT_EQ(std::ranges::distance(root.typed_subtree<CVirtual>()), 1);
+  const std::unique_ptr<CPlain> copy(root.Clone());
+  EXPECT_TRUE(Types::IsA<CVirtual>(copy->GetLastChild()));
+  root.EraseChild(&virtualChild);
+  EXPECT_EQ(root.GetChildCount(), 1u);
+}
+#endif
