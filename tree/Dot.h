@@ -31,7 +31,7 @@ namespace Detail {
 // too), a newline becomes \n, which Graphviz draws as a line break, and a NUL byte, which no
 // DOT string can hold, becomes U+2400, the symbol for null. Graphviz's lexer stops at 16 383
 // bytes a string, so a longer label goes out as strings of at most kPiece bytes joined by
-// DOT's `+`, split between escapes and between the bytes of a UTF-8 character. The label
+// DOT's `+`, never split inside an escape or a UTF-8 character. The label
 // gathers in a buffer of its own, so the stream formats it without a virtual call per
 // character, and goes out escaped when the buffer is full or flushed.
 class CDotEscapeBuffer : public std::streambuf {
@@ -48,7 +48,7 @@ class CDotEscapeBuffer : public std::streambuf {
 
  protected:
   int_type overflow(int_type character) override {
-    if (!Drain()) {
+    if (!Drain(true)) {
       return traits_type::eof();
     }
     if (!traits_type::eq_int_type(character, traits_type::eof())) {
@@ -58,13 +58,41 @@ class CDotEscapeBuffer : public std::streambuf {
     return traits_type::not_eof(character);
   }
 
-  int sync() override { return Drain() ? 0 : -1; }
+  int sync() override { return Drain(false) ? 0 : -1; }
 
  private:
-  // Passes the buffer on, escaped; false when `target` took less than it was given.
-  bool Drain() {
-    std::string_view rest(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+  // Passes the buffer on, escaped; false when `target` took less than it was given. With
+  // `keepTail`, a UTF-8 character that the buffer ends inside of stays in it, for the next
+  // drain to pass on whole: a piece may end at a drain's end, and must not end inside it.
+  bool Drain(bool keepTail) {
+    const std::string_view all(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    const std::size_t kept = keepTail ? IncompleteTail(all) : 0;
+    char tail[3];
+    all.copy(tail, kept, all.size() - kept);
+    std::string_view rest = all.substr(0, all.size() - kept);
     Restart();
+    if (!Escaped(rest)) {
+      return false;
+    }
+    std::copy_n(tail, kept, pptr());
+    pbump(static_cast<int>(kept));
+    return true;
+  }
+
+  // The bytes of a UTF-8 character begun but not ended at the end of `text` (0 to 3).
+  static std::size_t IncompleteTail(std::string_view text) noexcept {
+    for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+      const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+      if ((byte & 0xC0) == 0x80) {
+        continue;  // a continuation byte: the character began further back
+      }
+      const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+      return length > back ? back : 0;
+    }
+    return 0;
+  }
+
+  bool Escaped(std::string_view rest) {
     while (!rest.empty()) {
       const std::size_t plain = std::min(rest.find_first_of(std::string_view("\"\\\n\0", 4)), rest.size());
       if (plain == 0) {

@@ -262,12 +262,8 @@ TEST(Writers, DotEscapesLabelsOfAnyLengthWhereverTheEscapesFall) {
 
 // Graphviz cannot read a quoted string of 16 384 bytes or more: a long label goes out in
 // pieces of at most 8192 bytes joined by " + ", never split inside an escape or a UTF-8
-// character, and the pieces put together are the label.
-TEST(Writers, DotSplitsALongLabelIntoPiecesGraphvizCanRead) {
-  std::string label;
-  while (label.size() < 40'000) {
-    label += "\xC3\xA9 \"quoted\" back\\slash\nline \xE2\x82\xAC";
-  }
+// character, and the pieces put together are the label; gives the number of pieces.
+std::size_t ExpectPiecesGraphvizCanRead(const std::string& label) {
   const std::string graph = LabelsOf({label});
   const std::string_view start = "  n0 [label=\"";
   const std::size_t begin = graph.find(start) + start.size();
@@ -290,7 +286,23 @@ TEST(Writers, DotSplitsALongLabelIntoPiecesGraphvizCanRead) {
     rest.remove_prefix(cut + 5);
   }
   EXPECT_EQ(joined, Quoted(label));
-  EXPECT_GT(pieces, 5u);
+  return pieces;
+}
+
+TEST(Writers, DotSplitsALongLabelIntoPiecesGraphvizCanRead) {
+  std::string label;
+  while (label.size() < 40'000) {
+    label += "\xC3\xA9 \"quoted\" back\\slash\nline \xE2\x82\xAC";
+  }
+  EXPECT_GT(ExpectPiecesGraphvizCanRead(label), 5u);
+  // Plain text, where a piece's end falls where the writer's buffer ends, with a character
+  // of two, three or four bytes across it.
+  for (const std::string_view character : {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"}) {
+    for (std::size_t before = 8188; before <= 8192; ++before) {
+      SCOPED_TRACE(before);
+      EXPECT_EQ(ExpectPiecesGraphvizCanRead(std::string(before, 'a') + std::string(character) + std::string(100, 'b')), 2u);
+    }
+  }
 }
 
 namespace {
