@@ -262,7 +262,8 @@ TEST(Kinds, AClassDerivedVirtuallyIsFoundAndCopied) {
   EXPECT_TRUE(Types::IsA<CVirtual>(&virtualChild));
   EXPECT_FALSE(Types::IsA<CVirtual>(root.GetFirstChild()));
   EXPECT_EQ(Types::Cast<CVirtual>(&virtualChild), dynamic_cast<CVirtual*>(&virtualChild));
-  EXPECT_EQ(std::ranges::distance(root.typed_subtree<CVirtual>()), 1);
+  const auto typed = root.typed_subtree<CVirtual>();
+  EXPECT_EQ(std::distance(typed.begin(), typed.end()), 1);
   const std::unique_ptr<CPlain> copy(root.Clone());
   EXPECT_TRUE(Types::IsA<CVirtual>(copy->GetLastChild()));
   root.EraseChild(&virtualChild);
