@@ -87,16 +87,25 @@ struct CTreeRounds : TContender {
   }
 };
 
-// A rounds contender: trees of the library made by kMake, copied by kCopy; kRecycleTrees and
-// kRecycleCopies give the memory of the last tree, or copy, back for the next.
-template <CBenchNode* (*kMake)(std::size_t), auto kCopy, void (*kRecycleTrees)(), void (*kRecycleCopies)()>
-struct CRounds : CTreeRounds<CCopiedBy<CLibraryOf<CBenchNode, kMake>, kCopy>, kRecycleTrees> {
-  using tree = std::unique_ptr<CBenchNode>;
+// TTreeRounds (trees in rounds) copied by kCopy, kRecycleCopies giving the memory of the last
+// copy back for the next.
+template <class TTreeRounds, auto kCopy, void (*kRecycleCopies)()>
+struct CCopyRounds : TTreeRounds {
+  using tree = typename TTreeRounds::tree;
 
+  static tree Copy(const typename TTreeRounds::node& root) { return kCopy(root); }
   static void FinishCopy(tree&& done) {
     done.reset();
     kRecycleCopies();
   }
+};
+
+// A rounds contender: trees of the library made by kMake, copied by kCopy; kRecycleTrees and
+// kRecycleCopies give the memory of the last tree, or copy, back for the next.
+template <CBenchNode* (*kMake)(std::size_t), auto kCopy, void (*kRecycleTrees)(), void (*kRecycleCopies)()>
+struct CRounds : CCopyRounds<CTreeRounds<CLibraryOf<CBenchNode, kMake>, kRecycleTrees>, kCopy, kRecycleCopies> {
+  using tree = std::unique_ptr<CBenchNode>;
+
   static void AbandonTree(tree&& done) {
     Types::Abandon(std::move(done));
     kRecycleTrees();
@@ -139,19 +148,6 @@ struct CDropPointerTree {
 };
 using CPointerArenaTree = std::unique_ptr<CPointerNode, CDropPointerTree>;
 
-// TTreeRounds (pointer trees in rounds) copied by kCopy, kRecycleCopies giving the memory of
-// the last copy back for the next.
-template <class TTreeRounds, auto kCopy, void (*kRecycleCopies)()>
-struct CPointerCopyRounds : TTreeRounds {
-  using tree = typename TTreeRounds::tree;
-
-  static tree Copy(const CPointerNode& root) { return kCopy(root); }
-  static void FinishCopy(tree&& done) {
-    done.reset();
-    kRecycleCopies();
-  }
-};
-
 }  // namespace
 
 using CArena = CRounds<MakeBenchNodeIn<Types::CNodeArena, TreeArena>, CloneIn<Types::CNodeArena, CopyArena>,
@@ -168,7 +164,7 @@ using CHeap = CRounds<MakeBenchNode, CloneOnHeap, Nothing, Nothing>;
 using CPool =
     CCopiedBy<CLibraryOf<CBenchNode, MakeBenchNodeIn<std::pmr::memory_resource, BenchPool>>,
               CloneIn<std::pmr::memory_resource, BenchPool>>;
-using CPointerHeap = CPointerCopyRounds<CTreeRounds<CPointerOf<MakePointerNode>, Nothing>, CopySubtree<>, Nothing>;
+using CPointerHeap = CCopyRounds<CTreeRounds<CPointerOf<MakePointerNode>, Nothing>, CopySubtree<>, Nothing>;
 using CPointerArena =
-    CPointerCopyRounds<CTreeRounds<CPointerOf<MakePointerNodeInArena, CPointerArenaTree>, ResetTreeArena>,
+    CCopyRounds<CTreeRounds<CPointerOf<MakePointerNodeInArena, CPointerArenaTree>, ResetTreeArena>,
                        CopySubtree<ClonePointerNodeInArena, CPointerArenaTree>, ResetCopyArena>;

@@ -236,13 +236,7 @@ TYPED_TEST(KindTests, TypedWalksGoOnUnderEveryEditAWalkAllows) {
 #if defined(__clang__)
 namespace {
 
-class CPlain : public Types::CGenericTree<CPlain> {
- public:
-  CPlain() = default;
-  CPlain(const CPlain&) = default;
-  virtual ~CPlain() = default;
-  CPlain* Clone() const override { return new CPlain(*this); }
-};
+using CPlain = KindTree::CNode<false>;
 
 class CVirtual : public virtual CPlain {
  public:
