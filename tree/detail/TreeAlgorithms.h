@@ -718,37 +718,39 @@ struct CTreeAlgorithms {
 
   // Effects: deletes every node below `top`, each after its own children, siblings first to
   //   last, so that each subtree is gone before its parent's storage is released. No
-  //   recursion: the walk goes down the first children to a leaf, unlinks it from the front of
-  //   its parent's list, making it a root, and deletes it; its destructor has nothing left to
-  //   walk. The tree is whole between deletions, so a destructor may read it, and may change
-  //   it but for the siblings it leaves (checked in checking builds: the next one is read
-  //   before the deletion).
+  //   recursion: a post-order walk, which unlinks each node from the front of its parent's
+  //   list, making it a root, and deletes it; its destructor has nothing left to walk. The
+  //   tree is whole between deletions, so a destructor may read it, and may change it but for
+  //   the siblings it leaves (checked in checking builds: the next one is read before the
+  //   deletion).
+  //   The walk takes its step before each deletion, and after it goes down from the next
+  //   sibling again (from the cache), since a destructor may have changed what lies below
+  //   it. Written as a loop that found its way on after each deletion instead, the destroy of
+  //   a random tree of 10^6 took half as long again (bench/README.md).
   // Complexity: O(n) for the n nodes; no allocation, constant stack.
   GENERICTREE_NOINLINE static void DestroyChildren(tree& top) noexcept {
-    tree* node = top.m_firstChild;
-    while (node != nullptr) {
-      if (node->m_firstChild != nullptr) {
-        GENERICTREE_PREFETCH(node->m_nextSibling);  // the next to go after this subtree: random trees take a third less
-        node = node->m_firstChild;
-        continue;
-      }
-      // `node` is its parent's first child: unlinked from the front, it is a root.
-      tree* const parent = node->m_parent;
+    if (top.m_firstChild == nullptr) {
+      return;
+    }
+    CCursor<T> cursor{top.m_firstChild, &top};
+    DescendToFirstLeaf(cursor);
+    while (cursor.m_node != &top) {
+      // A leaf, its parent's first child: unlinked from the front, it is a root.
+      tree* const node = cursor.m_node;
+      tree* const parent = cursor.m_parent;
       tree* const next = node->m_nextSibling;
+      PostorderStep(cursor, &top);  // to `parent` after its last child, all of whose children are gone then
       parent->m_firstChild = next;
       (next != nullptr ? next->m_prevSibling : parent->m_lastChild) = nullptr;
       --parent->m_childCount;
       node->m_parent = node->m_nextSibling = nullptr;
-      // The line the loop goes to after the deletion (the next sibling's first child, or the
-      // parent's parent on the climb), asked for before it, so that it comes while the
-      // destructors run: random trees take a seventh less.
-      GENERICTREE_PREFETCH(next != nullptr ? next->m_firstChild : parent->m_parent);
       delete NodeOf<T>(node);
-      // Going on from `next`, read before the deletion, lets the loads run ahead of it (read
-      // after it, the walk takes a tenth longer).
       GENERICTREE_CHECK(parent->m_firstChild == next, "destroying children",
                         "a destructor erased, moved or inserted the sibling to be destroyed next");
-      node = next != nullptr ? next : parent != &top ? parent : nullptr;
+      if (next != nullptr) {
+        cursor = {next, parent};
+        DescendToFirstLeaf(cursor);
+      }
     }
   }
 

@@ -454,3 +454,17 @@ TEST(Edit, ADestructorMayEraseALaterSiblingWhileItsParentClearsItsChildren) {
   EXPECT_EQ(CTidy::m_countSeen, 3u) << "the destructor ran with the node already unlinked";
   EXPECT_EQ(CNode::s_live, live - 3);
 }
+
+// The destroy steps on before each deletion; a destructor may still erase what lies below the
+// next sibling, the node stepped onto among them.
+TEST(Edit, ADestructorMayEraseTheFirstLeafBelowTheNextSibling) {
+  auto tree = Parse("n0(n1(n4 n5) n2)");
+  CNode* one = Find(*tree, 1);
+  CNode* four = Find(*tree, 4);
+  const int live = CNode::s_live;
+  tree->InsertChild(tree->begin(), std::make_unique<CTidy>(9, one, four));
+  tree->ClearChildren();
+  EXPECT_TRUE(tree->IsLeaf());
+  EXPECT_EQ(CTidy::m_countSeen, 2u);
+  EXPECT_EQ(CNode::s_live, live - 4);
+}
