@@ -19,6 +19,8 @@
 
 #if !GENERICTREE_PMR
 #error "tree/NodeArena.h needs the standard library's <memory_resource> (libstdc++ 9, libc++ 16 or later)"
+// A missing include is a fatal error, where #error lets the compiler go on to the rest.
+#include "tree/NodeArena.h needs <memory_resource>"
 #endif
 
 namespace Types {

@@ -14,13 +14,16 @@
 #include <utility>
 
 #include "GenericTree.h"
-#include "NodeArena.h"
 #include "detail/NodeClass.h"
 #include "detail/NodeStorage.h"
 
 #if !GENERICTREE_PMR
 #error "tree/Resource.h needs the standard library's <memory_resource> (libstdc++ 9, libc++ 16 or later)"
+// A missing include is a fatal error, where #error lets the compiler go on to the rest.
+#include "tree/Resource.h needs <memory_resource>"
 #endif
+
+#include "NodeArena.h"
 
 namespace Types {
 
