@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cctype>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -42,12 +43,11 @@ using TestTree::Parse;
 
 namespace {
 
-// A node whose destructor erases another node, a sibling of its own.
-struct CEraser : CNode {
-  CEraser(int label, CNode* parent, CNode* victim) : CNode(label), m_parent(parent), m_victim(victim) {}
-  ~CEraser() override { m_parent->EraseChild(m_parent->PositionOf(m_victim)); }
-  CNode* m_parent;
-  CNode* m_victim;
+// A node whose destructor edits its tree: erases, moves or inserts beside a sibling of its own.
+struct CEditsWhenDestroyed : CNode {
+  CEditsWhenDestroyed(int label, std::function<void()> edit) : CNode(label), m_edit(std::move(edit)) {}
+  ~CEditsWhenDestroyed() override { m_edit(); }
+  std::function<void()> m_edit;
 };
 
 // A class that derives from the node class's tree without being a node class itself.
@@ -63,6 +63,15 @@ struct CFixture {
   CNode& Root() const { return *m_tree; }
   CNode& At(int label) const { return *Find(label < 7 ? *m_tree : *m_other, label); }
 };
+
+// Clears n1's children: a first one, whose destructor makes `edit(n1, n2)`, and n2, the
+// sibling to be destroyed next.
+void ClearWithAnEditingDestructor(const CFixture& f, const std::function<void(CNode&, CNode&)>& edit) {
+  CNode& parent = f.At(1);
+  CNode& next = f.At(2);
+  parent.InsertChild(parent.begin(), std::make_unique<CEditsWhenDestroyed>(9, [&] { edit(parent, next); }));
+  parent.ClearChildren();
+}
 
 // A std::unique_ptr that claims a node the tree owns already: the edit must refuse it, and
 // stops the program before the pointer could delete it.
@@ -491,6 +500,15 @@ const CMisuse kMisuses[] = {
        }
      },
      "GenericTree: fullorder iterator \\+\\+: the node it stands on was detached or moved", false, kDetach},
+    {"swap the node a pre-order walk stands on with a node of another tree",
+     [](const CFixture& f) {
+       for (CNode* node : f.Root().subtree()) {
+         if (node->m_label == 2) {
+           Types::SwapSubtrees(*node, f.At(8));
+         }
+       }
+     },
+     "GenericTree: walk iterator \\+\\+: the node it stands on was detached or moved", false, kDetach},
     {"erase the node a breadth-first walk stands on",
      [](const CFixture& f) {
        for (CNode* node : f.Root().breadth_first()) {
@@ -502,9 +520,19 @@ const CMisuse kMisuses[] = {
      "GenericTree: breadth-first iterator \\+\\+: the node it stands on was destroyed", false, kErase},
     {"a destructor that erases the sibling to be destroyed next",
      [](const CFixture& f) {
-       CNode& parent = f.At(1);
-       parent.InsertChild(parent.begin(), std::make_unique<CEraser>(9, &parent, &f.At(2)));
-       parent.ClearChildren();
+       ClearWithAnEditingDestructor(f, [](CNode& parent, CNode& next) { parent.EraseChild(parent.PositionOf(&next)); });
+     },
+     "GenericTree: destroying children: a destructor erased, moved or inserted the sibling to be destroyed next", false, kDestructor},
+    {"a destructor that moves the sibling to be destroyed next into another tree",
+     [](const CFixture& f) {
+       ClearWithAnEditingDestructor(f, [&f](CNode&, CNode& next) { f.At(8).MoveChild(f.At(8).end(), &next); });
+     },
+     "GenericTree: destroying children: a destructor erased, moved or inserted the sibling to be destroyed next", false, kDestructor},
+    {"a destructor that inserts a node before the sibling to be destroyed next",
+     [](const CFixture& f) {
+       ClearWithAnEditingDestructor(f, [](CNode& parent, CNode& next) {
+         parent.InsertChild(parent.PositionOf(&next), std::make_unique<CNode>(10));
+       });
      },
      "GenericTree: destroying children: a destructor erased, moved or inserted the sibling to be destroyed next", false, kDestructor},
          {"ask whether null is a node of a class", [](const CFixture&) { static_cast<void>(Types::IsA<CNodeA>(static_cast<CNode*>(nullptr))); },

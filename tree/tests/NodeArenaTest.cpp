@@ -55,11 +55,16 @@ TEST(NodeArena, TakesBlocksFromItsUpstreamAndHandsOutAlignedMemoryFromThem) {
   EXPECT_TRUE(arena.is_equal(arena));
   EXPECT_FALSE(arena.is_equal(upstream));
 
-  void* const large = arena.allocate(kBlock);  // more than a quarter of a block: one of its own
+  void* const large = arena.allocate(kBlock);  // more than a page holds: a block of its own
   EXPECT_EQ(upstream.Live(), 2u);
   arena.deallocate(large, kBlock);
   EXPECT_EQ(upstream.Live(), 2u) << "nothing goes back but as a whole";
   EXPECT_GE(arena.Reserved(), 2 * kBlock);
+  arena.Reset();
+  EXPECT_EQ(upstream.Live(), 1u) << "Reset keeps the blocks of pages, not those of large requests";
+  EXPECT_NE(arena.allocate(kBlock), nullptr);
+  EXPECT_NE(arena.allocate(24), nullptr);
+  EXPECT_EQ(upstream.Live(), 2u) << "the page block kept, one block for the new large request";
   arena.Release();
   EXPECT_EQ(upstream.Live(), 0u);
   EXPECT_EQ(arena.Reserved(), 0u);
@@ -109,8 +114,8 @@ TEST(NodeArena, AnAbandonedTreeIsTakenBackByReset) {
 }
 
 // A node that fits in a page takes no header: the bench's node of 56 bytes takes one line.
-// A node too large for a page, or aligned to more than a line, lives after a header in a
-// block of its own.
+// A node too large for a page lives after a header in a block of its own; one aligned to more
+// than a line lives after a header, in a page if it fits there.
 class CLarge : public CItem {
  public:
   using CItem::CItem;
