@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -427,17 +428,14 @@ TEST(Edit, ALoopOverTheChildrenGoesOnWithTheChildThatFollowedTheOneItStandsOn) {
 
 namespace {
 
-// A node whose destructor erases another node of the tree, and reads it.
-struct CTidy : CNode {
-  CTidy(int label, CNode* parent, CNode* victim) : CNode(label), m_parent(parent), m_victim(victim) {}
-  ~CTidy() override {
-    m_countSeen = m_parent->GetChildCount();
-    m_parent->EraseChild(m_parent->PositionOf(m_victim));
-  }
-  CNode* m_parent;
-  CNode* m_victim;
-  static inline std::size_t m_countSeen = 0;
-};
+// A node whose destructor erases another node of the tree, and reads the count of its parent
+// first, into `countSeen`.
+std::unique_ptr<CNode> Tidy(CNode* parent, CNode* victim, std::size_t& countSeen) {
+  return std::make_unique<TestTree::CEditsWhenDestroyed>(9, [parent, victim, &countSeen] {
+    countSeen = parent->GetChildCount();
+    parent->EraseChild(parent->PositionOf(victim));
+  });
+}
 
 }  // namespace
 
@@ -447,11 +445,12 @@ TEST(Edit, ADestructorMayEraseALaterSiblingWhileItsParentClearsItsChildren) {
   auto tree = Parse("n0(n1 n2 n3)");
   CNode* three = Find(*tree, 3);
   const int live = CNode::s_live;
-  tree->InsertChild(tree->begin(), std::make_unique<CTidy>(9, tree.get(), three));
+  std::size_t countSeen = 0;
+  tree->InsertChild(tree->begin(), Tidy(tree.get(), three, countSeen));
   tree->ClearChildren();
   EXPECT_TRUE(tree->IsLeaf());
   EXPECT_EQ(tree->GetChildCount(), 0u);
-  EXPECT_EQ(CTidy::m_countSeen, 3u) << "the destructor ran with the node already unlinked";
+  EXPECT_EQ(countSeen, 3u) << "the destructor ran with the node already unlinked";
   EXPECT_EQ(CNode::s_live, live - 3);
 }
 
@@ -462,9 +461,10 @@ TEST(Edit, ADestructorMayEraseTheFirstLeafBelowTheNextSibling) {
   CNode* one = Find(*tree, 1);
   CNode* four = Find(*tree, 4);
   const int live = CNode::s_live;
-  tree->InsertChild(tree->begin(), std::make_unique<CTidy>(9, one, four));
+  std::size_t countSeen = 0;
+  tree->InsertChild(tree->begin(), Tidy(one, four, countSeen));
   tree->ClearChildren();
   EXPECT_TRUE(tree->IsLeaf());
-  EXPECT_EQ(CTidy::m_countSeen, 2u);
+  EXPECT_EQ(countSeen, 2u);
   EXPECT_EQ(CNode::s_live, live - 4);
 }

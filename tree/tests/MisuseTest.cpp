@@ -34,6 +34,7 @@
 
 using TestTree::CNode;
 using TestTree::CNodeA;
+using TestTree::CEditsWhenDestroyed;
 using TestTree::Find;
 using TestTree::Parse;
 
@@ -42,13 +43,6 @@ using TestTree::Parse;
 #if GENERICTREE_CHECKS
 
 namespace {
-
-// A node whose destructor edits its tree: erases, moves or inserts beside a sibling of its own.
-struct CEditsWhenDestroyed : CNode {
-  CEditsWhenDestroyed(int label, std::function<void()> edit) : CNode(label), m_edit(std::move(edit)) {}
-  ~CEditsWhenDestroyed() override { m_edit(); }
-  std::function<void()> m_edit;
-};
 
 // A class that derives from the node class's tree without being a node class itself.
 struct CScene : Types::CGenericTree<CNode> {

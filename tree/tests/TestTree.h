@@ -7,11 +7,13 @@
 #include <cassert>
 #include <cctype>
 #include <cstddef>
+#include <functional>
 #include <new>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tree/GenericTree.h"
@@ -87,6 +89,17 @@ class CNodeB : public CNode {
     CountClone();
     return new CNodeB(*this);
   }
+};
+
+// A node whose destructor edits its tree (erases, moves or inserts a node): what a destroy
+// must survive, or catch.
+class CEditsWhenDestroyed : public CNode {
+ public:
+  CEditsWhenDestroyed(int label, std::function<void()> edit) : CNode(label), m_edit(std::move(edit)) {}
+  ~CEditsWhenDestroyed() override { m_edit(); }
+
+ private:
+  std::function<void()> m_edit;
 };
 
 inline std::unique_ptr<CNode> Parse(std::string_view text) {
