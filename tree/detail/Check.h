@@ -77,8 +77,11 @@ inline const char* ClassName(const std::type_info& type) noexcept {
 // or a child iterator that stood on it stops with a message instead of reading freed memory
 // (a loop that erases the node it stands on). A node constructed at the same address clears
 // it, and is told apart by its serial. Per thread, so it needs no synchronisation. An address
-// only, never followed: it names a dead object.
-inline thread_local std::uintptr_t t_lastDestroyed = 0;
+// only, never followed: it names a dead object. Volatile, so that every comparison with it is
+// made at run time: an optimiser that sees which object's address it holds may fold a
+// comparison with another object's address to false, though that object now stands in the
+// dead one's place (clang++ -O2 does, for two trees on the stack of one function).
+inline thread_local volatile std::uintptr_t t_lastDestroyed = 0;
 // The serial of the node made last on this thread (CTreeLinks::m_serial).
 inline thread_local std::uint32_t t_lastSerial = 0;
 #endif

@@ -196,3 +196,33 @@ TEST(WalkOrders, AWalkBelowADetachedNodeFinishesItsSubtreeAndEnds) {
   EXPECT_EQ(walk([](CNode& n) { return n.fullorder_subtree(); }, pass, "+3"),
             (S{"+0", "+1", "+3", "-3", "+4", "-4", "-1"}));
 }
+
+// The checks' record of the node destroyed last must not take a node made later at its
+// address for it: two trees in one function, the first gone before the second is made,
+// which an optimiser may put in the first one's stack slot while it takes their addresses
+// for different (clang++ -O2 did, with a node class as plain as this one).
+namespace {
+
+struct CPlain : Types::CGenericTree<CPlain> {
+  explicit CPlain(int label) : m_label(label) {}
+  CPlain(const CPlain&) = default;
+  virtual ~CPlain() = default;
+  CPlain* Clone() const override { return new CPlain(*this); }
+  int m_label;
+};
+
+}  // namespace
+
+TEST(WalkOrders, ATreeMadeWhereADestroyedOneStoodWalks) {
+  {
+    CPlain gone(1);
+    gone.EmplaceChild(2);
+  }
+  CPlain root(3);
+  root.EmplaceChild(4);
+  int sum = 0;
+  for (const CPlain* node : std::as_const(root).subtree()) {
+    sum += node->m_label;
+  }
+  EXPECT_EQ(sum, 7);
+}
