@@ -46,6 +46,15 @@ std::unique_ptr<U> MakeNode(TResource& resource, TArgs&&... args) {
   return std::unique_ptr<U>(
       Detail::CNodeStorage<T>::template Make<U>(Detail::CResourceRef::For(&resource), std::forward<TArgs>(args)...));
 }
+// A pointer to a resource, as CloneUnique takes one, would otherwise meet a bare "no matching
+// function".
+template <class U, class TResource, class... TArgs>
+  requires std::is_base_of_v<std::pmr::memory_resource, TResource>
+std::unique_ptr<U> MakeNode(TResource*, TArgs&&...) {
+  static_assert(sizeof(TResource) == 0,
+                "MakeNode<U>(resource, ...) takes the resource itself, not a pointer to it (CloneUnique takes a pointer)");
+  return nullptr;
+}
 
 // Effects: the memory resource that `node` lives in, or null for a node on the heap. In a
 //   node's constructors (for its members, say) it names where the node is being made; it

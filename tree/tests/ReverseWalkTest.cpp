@@ -173,3 +173,20 @@ TEST_F(DemoShape, AWalkBackMeetsTheChildrenAsTheyAreWhenItSteps) {
   }
   EXPECT_EQ(labels, (std::vector<int>{0, 9, 8, 10, 2, 1, 4, 3}));
 }
+
+// A reverse iterator stands on the child after the one it yields: erased through its base,
+// as with std::list, the loop meets every child once and erases what it should.
+TEST(ReverseLoops, EraseThroughTheBaseMeetsEveryChild) {
+  auto tree = Parse("n0(n1 n2 n3 n4 n5 n6)");
+  std::vector<int> met;
+  for (auto it = std::make_reverse_iterator(tree->end()); it != std::make_reverse_iterator(tree->begin());) {
+    met.push_back((*it)->m_label);
+    if ((*it)->m_label % 2 == 0) {
+      it = std::make_reverse_iterator(tree->EraseChild(std::prev(it.base())));
+    } else {
+      ++it;
+    }
+  }
+  EXPECT_EQ(met, (std::vector<int>{6, 5, 4, 3, 2, 1}));
+  EXPECT_EQ(TestTree::Labels(tree->children()), (std::vector<int>{1, 3, 5}));
+}
