@@ -9,6 +9,7 @@
 
 #include <tbb/global_control.h>
 #include <tbb/task_arena.h>
+#include <tbb/task_group.h>
 
 #include <algorithm>
 #include <atomic>
@@ -186,6 +187,23 @@ TEST(ParallelPass, TakesANodeOfADerivedClassAndAConstNode) {
   std::atomic<std::size_t> children{0};
   Types::ParallelForEach(constGroup, [&](const CItem& node) { children += node.m_size; });  // f(const CItem&)
   EXPECT_EQ(children.load(), nodes.size() - 1);
+}
+
+// A pass is its own task group: cancelling the caller's does not cut it short.
+TEST(ParallelPass, RunsToItsEndWhenTheCallersTaskGroupIsCancelled) {
+  std::vector<CItem*> nodes;
+  const std::unique_ptr<CItem> root = MakeTree(EShape::kRandom, 20000, nodes);
+  std::atomic<std::size_t> calls{0};
+  tbb::task_group group;
+  group.run([&] {
+    Types::ParallelForEach(*root, [&](CItem&) {
+      if (++calls == 100) {
+        group.cancel();
+      }
+    });
+  });
+  EXPECT_EQ(group.wait(), tbb::task_group_status::canceled);
+  EXPECT_EQ(calls.load(), nodes.size());
 }
 
 TEST(ParallelPass, RunsOnTheThreadsOfTheCallersArenaOnly) {
